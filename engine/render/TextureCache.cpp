@@ -1,0 +1,59 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+  static TextureCache cache;
+  return cache;
+}
+
+Texture2D* TextureCache::emptyTexture() {
+  if (!empty_) {
+    empty_ = Texture2D::createEmpty();
+    empty_->retain();
+  }
+  return empty_;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  const std::string path = FileUtils::instance().fullPathForFilename(name);
+  Texture2D* texture = nullptr;
+  if (path.empty()) {
+    log("picture \"%s\" is missing; drawing nothing in its place", name.c_str());
+  } else {
+    texture = Texture2D::createWithFile(path);
+  }
+  // Missing pictures are not cached, so a file that appears later is found.
+  if (!texture) return emptyTexture();
+  texture->setName(name);
+  texture->retain();
+  textures_[name] = texture;
+  return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAllTextures() {
+  for (auto& [name, t] : textures_) t->release();
+  textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine
