@@ -102,6 +102,9 @@ class Node : public Ref {
   Node* getChildByTag(int tag) const;
   // The scene this node is part of, or null.
   Scene* getScene() const;
+  // Puts the children in drawing order (z, then order of adding); getChildren() then reads that order.
+  void sortAllChildren() { sortChildrenIfNeeded(); }
+  unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }

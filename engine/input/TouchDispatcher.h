@@ -1,0 +1,57 @@
+#pragma once
+// Delivers touches and the back key to the running scene.
+// - On began, menus get the first claim: the topmost menu (latest in drawing order) first. A claimed
+//   touch goes to that menu only, for the rest of its life; layers never see it.
+// - The other touches go to the layers with touch on, as one set sorted by touch id, in the order the
+//   layers turned touch on. Layers switched off during a dispatch are skipped at once; layers (and
+//   menus) that join during a dispatch do not get the event being dispatched.
+// - The back key reaches every back-key layer of the running scene once, in the order they turned it on.
+#include <map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Layer;
+class Menu;
+class Node;
+class Touch;
+
+class TouchDispatcher {
+ public:
+  struct Point {
+    int id;
+    Vec2 view;  // view coordinates, window points
+  };
+  enum class Phase { Began, Moved, Ended, Cancelled };
+
+  TouchDispatcher() = default;
+  ~TouchDispatcher();
+  TouchDispatcher(const TouchDispatcher&) = delete;
+  TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+  void addTouchLayer(Layer* layer);
+  void removeTouchLayer(Layer* layer);
+  void addBackKeyLayer(Layer* layer);
+  void removeBackKeyLayer(Layer* layer);
+
+  void dispatchTouches(Phase phase, const std::vector<Point>& points);
+  void dispatchBackKey();
+
+  // Forgets the touches in flight and their claims.
+  void reset();
+  std::size_t touchesInFlight() const { return touches_.size(); }
+
+ private:
+  void collectMenus(Node* node, std::vector<Menu*>& out);
+  void deliverToLayers(Phase phase, const std::vector<Touch*>& touches);
+  static bool isLive(Layer* layer);
+
+  std::vector<Layer*> touchLayers_;    // not retained: a layer leaves the list in its destructor
+  std::vector<Layer*> backKeyLayers_;
+  std::map<int, Touch*> touches_;      // retained, by id
+  std::map<int, Menu*> claims_;        // retained, by touch id
+};
+
+}  // namespace engine
