@@ -10,6 +10,12 @@ TextureCache& TextureCache::getInstance() {
   return cache;
 }
 
+// Released at exit so leak checks see every texture accounted for.
+TextureCache::~TextureCache() {
+  removeAllTextures();
+  if (empty_) empty_->release();
+}
+
 Texture2D* TextureCache::emptyTexture() {
   if (!empty_) {
     empty_ = Texture2D::createEmpty();

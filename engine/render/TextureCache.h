@@ -11,6 +11,7 @@ namespace engine {
 class TextureCache {
  public:
   static TextureCache& getInstance();
+  ~TextureCache();
   Texture2D* addImage(const std::string& name);
   Texture2D* getTextureForKey(const std::string& name) const;
   void removeAllTextures();

@@ -1,0 +1,12 @@
+package com.quorvel.brindlewerks;
+
+/** Read-only views of the native game state, for the test. */
+public final class NativeProbe {
+  private NativeProbe() {}
+
+  public static native float runningSceneScaleY();
+  public static native float runningSceneAnchorY();
+  public static native long runningSceneId();
+  public static native boolean boolSetting(String key, boolean fallback);
+  public static native float floatSetting(String key, float fallback);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A headless game: the engine fixture plus a fresh settings store in a temporary writable directory,
+// the simulated audio player, fresh process-wide game state, no device language, and a recorder of
+// every attempted Java call.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Globals.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/simulated/SimulatedAudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/platform/JniHelper.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/SettingsStore.h"
+#include "support/EngineFixture.h"
+#include "support/TestPaths.h"
+
+struct JavaCall {
+  std::string classPath, method, arg;
+  bool operator==(const JavaCall&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const JavaCall& c) {
+  return os << c.classPath << "." << c.method << "(\"" << c.arg << "\")";
+}
+
+struct GameFixture : EngineFixture {
+  void SetUp() override {
+    EngineFixture::SetUp();
+    resetGlobals();
+    dataDir_ = testing_support::makeTempDir("brindle-game");
+    engine::FileUtils::instance().setWritablePath(dataDir_);
+    engine::SettingsStore::getInstance().resetForTests(dataDir_);
+    auto audio = std::make_unique<engine::SimulatedAudioEngine>();
+    audio_ = audio.get();
+    engine::AudioEngine::setInstance(std::move(audio));
+    engine::setDeviceLanguageProvider(nullptr);
+    engine::setMessageBoxHandler(nullptr);
+    engine::JniHelper::setCallRecorder(
+        [this](const std::string& cls, const std::string& method, const std::string& arg) {
+          calls_.push_back({cls, method, arg});
+        });
+  }
+
+  void TearDown() override {
+    engine::JniHelper::setCallRecorder(nullptr);
+    engine::setDeviceLanguageProvider(nullptr);
+    engine::setMessageBoxHandler(nullptr);
+    EngineFixture::TearDown();
+    engine::AudioEngine::setInstance(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  engine::SimulatedAudioEngine& audio() { return *audio_; }
+  engine::SettingsStore& settings() { return engine::SettingsStore::getInstance(); }
+  const std::string& dataDir() const { return dataDir_; }
+
+  const std::vector<JavaCall>& javaCalls() const { return calls_; }
+  std::vector<std::string> javaMethods() const {
+    std::vector<std::string> names;
+    for (const JavaCall& c : calls_) names.push_back(c.method);
+    return names;
+  }
+  void clearJavaCalls() { calls_.clear(); }
+
+ private:
+  std::string dataDir_;
+  engine::SimulatedAudioEngine* audio_ = nullptr;
+  std::vector<JavaCall> calls_;
+};
