@@ -18,6 +18,17 @@ void RenderContext::pop() {
   if (!stack().empty()) stack().pop_back();
 }
 
+void RenderContext::remove(RenderContext* ctx) {
+  auto& s = stack();
+  for (auto it = s.end(); it != s.begin();) {
+    --it;
+    if (*it == ctx) {
+      s.erase(it);
+      return;
+    }
+  }
+}
+
 void setColorMask(bool red, bool green, bool blue, bool alpha) {
   if (RenderContext* ctx = RenderContext::current()) {
     ctx->setColorMask(red, green, blue, alpha);

@@ -34,6 +34,8 @@ class RenderContext {
   static RenderContext* current();
   static void push(RenderContext* ctx);
   static void pop();
+  // Takes `ctx` off the stack wherever it is (a target ended out of order).
+  static void remove(RenderContext* ctx);
 
  protected:
   AffineTransform windowToTarget_;

@@ -17,6 +17,13 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint32
     t->height_ = height;
     t->pixels_ = std::move(pixels);
     t->image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, t->pixels_.data(), width * 4);
+    t->opaque_ = true;
+    for (uint32_t p : t->pixels_) {
+      if ((p >> 24) != 0xff) {
+        t->opaque_ = false;
+        break;
+      }
+    }
   }
   t->autorelease();
   return t;

@@ -35,6 +35,15 @@ class Texture2D : public Ref {
   pixman_image_t* pixmanImage() const { return image_; }
   // The pixel at (x, y), y counted from the top; 0 outside.
   uint32_t pixelAt(int x, int y) const;
+  // True when every pixel had alpha 255 when the pixels were handed in; lets an OVER become a copy.
+  // Whoever writes into data() afterwards calls markModified().
+  bool isOpaque() const { return opaque_; }
+  void markModified() {
+    opaque_ = false;
+    ++version_;
+  }
+  // Changes whenever the pixels are written after creation; caches of derived pictures compare it.
+  uint64_t version() const { return version_; }
 
  private:
   Texture2D() = default;
@@ -42,6 +51,8 @@ class Texture2D : public Ref {
   std::vector<uint32_t> pixels_;
   pixman_image_t* image_ = nullptr;
   std::string name_;
+  bool opaque_ = false;
+  uint64_t version_ = 0;
 };
 
 }  // namespace engine
