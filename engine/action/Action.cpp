@@ -21,7 +21,7 @@ bool ActionInterval::initWithDuration(float duration) {
   return true;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_; }
+bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
 
 void ActionInterval::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -36,7 +36,7 @@ void ActionInterval::step(float dt) {
   }
   elapsed_ += dt;
   // A zero duration completes at its first step.
-  const float t = duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
+  const float t = elapsed_ + kTimeEpsilon >= duration_ ? 1.0f : elapsed_ / duration_;
   update(t);
 }
 

@@ -45,9 +45,12 @@ class FiniteTimeAction : public Action {
 };
 
 // Timed actions. Done when the elapsed time reaches the duration; a zero duration completes on its
-// first step.
+// first step. Frame times summed in float fall a hair short (60 steps of 1/60 s may add up to just
+// under 1 s), so an action within kTimeEpsilon of its end counts as ended: a 1 s action ends on frame 60.
 class ActionInterval : public FiniteTimeAction {
  public:
+  static constexpr float kTimeEpsilon = 1e-4f;
+
   bool initWithDuration(float duration);
   float getElapsed() const { return elapsed_; }
   bool isDone() const override;
