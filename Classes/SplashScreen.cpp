@@ -3,19 +3,23 @@
 #include "DesignSpace.h"
 #include "Globals.h"
 #include "GoogleAnalytics.h"
+#include "HelloWorld.h"
 #include "demoClass.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
-engine::Scene* SplashScreen::scene() {
-  engine::Scene* scene = engine::Scene::create();
+using namespace engine;
+
+Scene* SplashScreen::scene() {
+  Scene* scene = Scene::create();
   SplashScreen* layer = SplashScreen::create();
   if (!scene || !layer) return nullptr;
   scene->addChild(layer);
   return scene;
 }
+
+SplashScreen::~SplashScreen() = default;
 
 bool SplashScreen::init() {
   if (!Layer::init()) return false;
@@ -24,22 +28,15 @@ bool SplashScreen::init() {
   demoClass::KELPromotion_HideMoreButton();
   demoClass::KELPromotion_ShowHomeScreenPopup(false);
 
-  const engine::Size win = engine::Director::getInstance()->getWinSize();
-  picture_ = engine::Sprite::create("Default~ipad 2.png");
-  if (picture_) {
-    picture_->setPosition(win.width / 2, win.height / 2);
-    DesignSpace::setScreenScale(picture_);
-    addChild(picture_);
-  }
+  // The window centre is a raw point; the picture fills the window whatever its aspect.
+  const Size win = Director::getInstance()->getWinSize();
+  picture_ = Sprite::create("Default~ipad 2.png");
+  picture_->setPosition(win.width / 2, win.height / 2);
+  DesignSpace::setScreenScale(picture_);
+  addChild(picture_);
 
-  scheduleOnce(schedule_selector(SplashScreen::RunMyScene), 0.5f);
+  scheduleOnce(schedule_selector(SplashScreen::RunMyScene), kShowSeconds);
   return true;
 }
 
-void SplashScreen::RunMyScene(float) {
-  // Placeholder title: an empty scene until the title screen lands.
-  engine::Scene* title = engine::Scene::create();
-  if (title) title->addChild(engine::Layer::create());
-  engine::logLine("stand-in title scene");
-  engine::Director::getInstance()->replaceScene(title);
-}
+void SplashScreen::RunMyScene(float) { Director::getInstance()->replaceScene(HelloWorld::scene()); }

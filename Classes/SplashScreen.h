@@ -1,6 +1,5 @@
 #pragma once
-// Stand-in splash: shows the splash picture at the window centre and gives way to a placeholder title
-// scene after 0.5 s. The real splash and title screens replace this file.
+// The splash: one picture for half a second, then the title screen.
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -12,9 +11,13 @@ class SplashScreen : public engine::Layer {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(SplashScreen)
+  ~SplashScreen() override;
   bool init() override;
 
   void RunMyScene(float dt);
+
+  static constexpr float kShowSeconds = 0.5f;
+  engine::Sprite* picture() const { return picture_; }
 
  protected:
   SplashScreen() = default;

@@ -47,7 +47,7 @@ AnimationState::Track* AnimationState::track(int index, const char* operation) {
 }
 
 TrackEntry* AnimationState::setAnimation(int index, const std::string& name, bool loop) {
-  const Animation* animation = data_->findAnimation(name);
+  const SkeletonClip* animation = data_->findAnimation(name);
   if (!animation) {
     log("skeleton setAnimation: no animation \"%s\"; track %d unchanged", name.c_str(), index);
     return nullptr;
@@ -65,7 +65,7 @@ TrackEntry* AnimationState::setAnimation(int index, const std::string& name, boo
 }
 
 TrackEntry* AnimationState::addAnimation(int index, const std::string& name, bool loop, float delay) {
-  const Animation* animation = data_->findAnimation(name);
+  const SkeletonClip* animation = data_->findAnimation(name);
   if (!animation) {
     log("skeleton addAnimation: no animation \"%s\"; track %d unchanged", name.c_str(), index);
     return nullptr;
@@ -181,7 +181,7 @@ void AnimationState::apply(Skeleton& skeleton) {
   }
 }
 
-void AnimationState::applyAnimation(const Animation& animation, float time, Skeleton& skeleton) {
+void AnimationState::applyAnimation(const SkeletonClip& animation, float time, Skeleton& skeleton) {
   auto& bones = skeleton.bones();
   for (const BoneTimeline& tl : animation.boneTimelines) {
     Skeleton::Bone& bone = bones[static_cast<std::size_t>(tl.bone)];

@@ -29,7 +29,7 @@ namespace engine {
 class TrackEntry {
  public:
   // Null for an empty entry.
-  const Animation* getAnimation() const { return animation_; }
+  const SkeletonClip* getAnimation() const { return animation_; }
   bool isEmptyEntry() const { return animation_ == nullptr; }
   bool getLoop() const { return loop_; }
   float getDelay() const { return delay_; }
@@ -46,7 +46,7 @@ class TrackEntry {
 
  private:
   friend class AnimationState;
-  const Animation* animation_ = nullptr;
+  const SkeletonClip* animation_ = nullptr;
   bool loop_ = false;
   float delay_ = 0, mixDuration_ = 0;
   int track_ = 0;
@@ -87,7 +87,7 @@ class AnimationState {
     // Entries passed since the last apply, so their final frame is not lost between two frames: each
     // is applied at its end (an empty entry as the set-up pose) before the current one.
     struct Passed {
-      const Animation* animation;  // null: set-up pose
+      const SkeletonClip* animation;  // null: set-up pose
       float time;
     };
     std::vector<Passed> passed;
@@ -95,7 +95,7 @@ class AnimationState {
 
   Track* track(int index, const char* operation);
   TrackEntry* add(int index, std::unique_ptr<TrackEntry> entry);
-  static void applyAnimation(const Animation& animation, float time, Skeleton& skeleton);
+  static void applyAnimation(const SkeletonClip& animation, float time, Skeleton& skeleton);
   static void applyEmpty(TrackEntry& entry, Skeleton& skeleton);
 
   std::shared_ptr<const SkeletonData> data_;

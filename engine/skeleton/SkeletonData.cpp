@@ -308,7 +308,7 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
 
     for (const auto& [animName, anim] : member(root, "animations", json::value_t::object).items()) {
       requireObject(anim, "animation \"" + animName + "\"");
-      Animation animation;
+      SkeletonClip animation;
       animation.name = animName;
       for (const auto& [boneName, timelines] : member(anim, "bones", json::value_t::object).items()) {
         const int bone = data->findBone(boneName);
@@ -436,7 +436,7 @@ int SkeletonData::findSlot(const std::string& name) const {
   return -1;
 }
 
-const Animation* SkeletonData::findAnimation(const std::string& name) const {
+const SkeletonClip* SkeletonData::findAnimation(const std::string& name) const {
   for (const auto& a : animations_)
     if (a.name == name) return &a;
   return nullptr;

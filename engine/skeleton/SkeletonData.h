@@ -97,7 +97,8 @@ struct AttachmentTimeline {
   std::vector<AttachmentKey> keys;
 };
 
-struct Animation {
+// One named skeletal animation (not the frame-animation action of the same idea).
+struct SkeletonClip {
   std::string name;
   float duration = 0;  // the last key's time
   std::vector<BoneTimeline> boneTimelines;
@@ -117,14 +118,14 @@ class SkeletonData {
 
   const std::vector<BoneData>& bones() const { return bones_; }
   const std::vector<SlotData>& slots() const { return slots_; }
-  const std::vector<Animation>& animations() const { return animations_; }
+  const std::vector<SkeletonClip>& animations() const { return animations_; }
   const Atlas& atlas() const { return *atlas_; }
   float width() const { return width_; }
   float height() const { return height_; }
 
   int findBone(const std::string& name) const;
   int findSlot(const std::string& name) const;
-  const Animation* findAnimation(const std::string& name) const;
+  const SkeletonClip* findAnimation(const std::string& name) const;
   // The default skin's attachment `name` for slot `slot`, or null.
   const RegionAttachment* findAttachment(int slot, const std::string& name) const;
 
@@ -135,7 +136,7 @@ class SkeletonData {
   std::vector<BoneData> bones_;
   std::vector<SlotData> slots_;
   std::vector<std::map<std::string, RegionAttachment>> skin_;  // per slot
-  std::vector<Animation> animations_;
+  std::vector<SkeletonClip> animations_;
   std::shared_ptr<Atlas> atlas_;
   std::vector<std::string> pagePictures_;
   float width_ = 0, height_ = 0;
