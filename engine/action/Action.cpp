@@ -8,6 +8,7 @@ bool Action::isDone() const { return true; }
 
 void Action::startWithTarget(Node* target) {
   originalTarget_ = target_ = target;
+  halted_ = false;
 }
 
 void Action::stop() { target_ = nullptr; }

@@ -27,12 +27,18 @@ class Action : public Ref {
   Node* getOriginalTarget() const { return originalTarget_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
+  // The action manager halts an action when it removes it or pauses its target, so that a composite
+  // stepping at that moment (a call-back inside it stopped its own node) hands no more of the frame to
+  // its later members. Composites pass it on to their members; starting an action clears it.
+  virtual void setHalted(bool halted) { halted_ = halted; }
+  bool isHalted() const { return halted_; }
 
  protected:
   Action() = default;
   Node* target_ = nullptr;  // not retained: a node's actions die with it
   Node* originalTarget_ = nullptr;
   int tag_ = INVALID_TAG;
+  bool halted_ = false;
 };
 
 class FiniteTimeAction : public Action {

@@ -51,6 +51,11 @@ void ActionEase::stop() {
   ActionInterval::stop();
 }
 
+void ActionEase::setHalted(bool halted) {
+  ActionInterval::setHalted(halted);
+  inner_->setHalted(halted);
+}
+
 void ActionEase::update(float t) { inner_->update(t >= 1.0f ? 1.0f : ease(t)); }
 
 // --- back ----------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class ActionEase : public ActionInterval {
   bool initWithAction(ActionInterval* inner);
   void startWithTarget(Node* target) override;
   void stop() override;
+  void setHalted(bool halted) override;
   void update(float t) override;
   ActionInterval* getInnerAction() const { return inner_; }
   // The reshaped progress; 0 maps to 0 and 1 to 1.

@@ -305,6 +305,13 @@ void Sequence::stop() {
   ActionInterval::stop();
 }
 
+void Sequence::setHalted(bool halted) {
+  ActionInterval::setHalted(halted);
+  for (FiniteTimeAction* a : actions_) a->setHalted(halted);
+}
+
+bool Sequence::isDone() const { return ActionInterval::isDone() && current_ >= actions_.size(); }
+
 void Sequence::step(float dt) {
   firstTick_ = false;
   elapsed_ += dt;
@@ -316,15 +323,16 @@ void Sequence::update(float t) { advanceTo(t >= 1.0f ? duration_ : t * duration_
 void Sequence::advanceTo(float time) {
   const unsigned gen = generation_;
   Node* target = target_;
-  while (current_ < actions_.size()) {
+  // A member may restart this sequence (generation) or remove it or pause its node (halted): either
+  // way the rest of this call's time goes to no later member.
+  while (current_ < actions_.size() && !halted_) {
     FiniteTimeAction* member = actions_[current_];
     const float begin = current_ == 0 ? 0.0f : ends_[current_ - 1];
     const float end = ends_[current_];
     if (!currentStarted_) {
       currentStarted_ = true;
       member->startWithTarget(target);
-      // A member's start hook may have run or stopped this sequence again.
-      if (gen != generation_) return;
+      if (gen != generation_ || halted_) return;
     }
     if (time + kTimeEpsilon < end) {
       const float to = std::max(time, begin);
@@ -337,9 +345,11 @@ void Sequence::advanceTo(float time) {
     cursor_ = end;
     completeMember(member, d);
     if (gen != generation_) return;
-    // The finished member stops before the next one starts.
+    // The finished member stops before the next one starts. A halted sequence was removed early,
+    // which calls no stop; if it is resumed later it goes on with the next member.
     currentStarted_ = false;
     ++current_;
+    if (halted_) return;
     member->stop();
     if (gen != generation_) return;
   }
@@ -393,7 +403,7 @@ void Spawn::startWithTarget(Node* target) {
   for (std::size_t i = 0; i < actions_.size(); ++i) {
     running_[i] = true;
     actions_[i]->startWithTarget(target);
-    if (gen != generation_) return;
+    if (gen != generation_ || halted_) return;
   }
 }
 
@@ -404,6 +414,15 @@ void Spawn::stop() {
     actions_[i]->stop();
   }
   ActionInterval::stop();
+}
+
+void Spawn::setHalted(bool halted) {
+  ActionInterval::setHalted(halted);
+  for (FiniteTimeAction* a : actions_) a->setHalted(halted);
+}
+
+bool Spawn::isDone() const {
+  return ActionInterval::isDone() && std::none_of(running_.begin(), running_.end(), [](bool r) { return r; });
 }
 
 void Spawn::step(float dt) {
@@ -418,7 +437,7 @@ void Spawn::advanceTo(float time) {
   const unsigned gen = generation_;
   const float from = cursor_;
   cursor_ = time;
-  for (std::size_t i = 0; i < actions_.size(); ++i) {
+  for (std::size_t i = 0; i < actions_.size() && !halted_; ++i) {
     if (!running_[i]) continue;
     FiniteTimeAction* member = actions_[i];
     const float end = member->getDuration();
@@ -428,6 +447,7 @@ void Spawn::advanceTo(float time) {
       completeMember(member, std::max(0.0f, end - from));
       if (gen != generation_) return;
       running_[i] = false;
+      if (halted_) return;
       member->stop();
     }
     if (gen != generation_) return;
@@ -480,6 +500,13 @@ void Repeat::stop() {
   ActionInterval::stop();
 }
 
+void Repeat::setHalted(bool halted) {
+  ActionInterval::setHalted(halted);
+  inner_->setHalted(halted);
+}
+
+bool Repeat::isDone() const { return ActionInterval::isDone() && cycle_ >= times_; }
+
 void Repeat::step(float dt) {
   firstTick_ = false;
   elapsed_ += dt;
@@ -492,11 +519,11 @@ void Repeat::advanceTo(float time) {
   const unsigned gen = generation_;
   Node* target = target_;
   const float each = inner_->getDuration();
-  while (cycle_ < times_) {
+  while (cycle_ < times_ && !halted_) {
     if (!innerRunning_) {
       innerRunning_ = true;
       inner_->startWithTarget(target);
-      if (gen != generation_) return;
+      if (gen != generation_ || halted_) return;
     }
     const float begin = each * static_cast<float>(cycle_);
     const float end = cycle_ + 1 == times_ ? duration_ : each * static_cast<float>(cycle_ + 1);
@@ -513,6 +540,7 @@ void Repeat::advanceTo(float time) {
     if (gen != generation_) return;
     innerRunning_ = false;
     ++cycle_;
+    if (halted_) return;
     inner_->stop();
     if (gen != generation_) return;
   }
@@ -563,6 +591,11 @@ void RepeatForever::stop() {
   ActionInterval::stop();
 }
 
+void RepeatForever::setHalted(bool halted) {
+  ActionInterval::setHalted(halted);
+  inner_->setHalted(halted);
+}
+
 void RepeatForever::step(float dt) {
   // A giant frame must not spin through millions of short cycles; the backlog beyond this is dropped.
   constexpr int kMaxCyclesPerStep = 10000;
@@ -572,22 +605,24 @@ void RepeatForever::step(float dt) {
   firstTick_ = false;
   cycleTime_ += dt;
   int cycles = 0;
+  if (halted_) return;
   while (cycleTime_ + kTimeEpsilon >= each) {
     if (!innerRunning_) {
       innerRunning_ = true;
       inner_->startWithTarget(target);
-      if (gen != generation_) return;
+      if (gen != generation_ || halted_) return;
     }
     completeMember(inner_, std::max(0.0f, each - cursor_));
     if (gen != generation_) return;
     innerRunning_ = false;
-    inner_->stop();
-    if (gen != generation_) return;
     cycleTime_ = std::max(0.0f, cycleTime_ - each);
     cursor_ = 0;
+    if (halted_) return;
+    inner_->stop();
+    if (gen != generation_ || halted_) return;
     innerRunning_ = true;
     inner_->startWithTarget(target);
-    if (gen != generation_) return;
+    if (gen != generation_ || halted_) return;
     if (each <= 0) {
       // A zero-length cycle: one per frame.
       cycleTime_ = 0;

@@ -162,6 +162,9 @@ class Sequence : public ActionInterval {
   Sequence* reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
+  void setHalted(bool halted) override;
+  // Done when its time is up and every member was reached (a halted one may still have members left).
+  bool isDone() const override;
   void step(float dt) override;
   void update(float t) override;
   const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
@@ -187,6 +190,8 @@ class Spawn : public ActionInterval {
   Spawn* reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
+  void setHalted(bool halted) override;
+  bool isDone() const override;
   void step(float dt) override;
   void update(float t) override;
   const std::vector<FiniteTimeAction*>& getActions() const { return actions_; }
@@ -209,6 +214,8 @@ class Repeat : public ActionInterval {
   Repeat* reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
+  void setHalted(bool halted) override;
+  bool isDone() const override;
   void step(float dt) override;
   void update(float t) override;
   FiniteTimeAction* getInnerAction() const { return inner_; }
@@ -237,6 +244,7 @@ class RepeatForever : public ActionInterval {
   bool isDone() const override { return false; }
   void startWithTarget(Node* target) override;
   void stop() override;
+  void setHalted(bool halted) override;
   void step(float dt) override;
   ActionInterval* getInnerAction() const { return inner_; }
 

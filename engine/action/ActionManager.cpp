@@ -39,6 +39,8 @@ struct ActionManager::Impl {
   void drop(Record& r) {
     if (r.removed) return;
     r.removed = true;
+    // A composite stepping right now (its call-back removed it) must hand no more time on.
+    r.action->setHalted(true);
     // An action may be removed from inside its own step: keep it alive until the pass ends.
     if (updating) {
       graveyard.push_back(r.action);
@@ -139,11 +141,19 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (TargetEntry* e = impl_->find(target)) e->paused = true;
+  if (TargetEntry* e = impl_->find(target)) {
+    e->paused = true;
+    for (Record& r : e->records)
+      if (!r.removed) r.action->setHalted(true);
+  }
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  if (TargetEntry* e = impl_->find(target)) e->paused = false;
+  if (TargetEntry* e = impl_->find(target)) {
+    e->paused = false;
+    for (Record& r : e->records)
+      if (!r.removed) r.action->setHalted(false);
+  }
 }
 
 void ActionManager::update(float dt) {

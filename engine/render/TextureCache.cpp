@@ -52,8 +52,11 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
+  const AutoreleasePool& pool = AutoreleasePool::instance();
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second->getReferenceCount() == 1) {
+    // A picture loaded this frame still has its creation reference in the pool: that is no user.
+    const unsigned pending = pool.contains(it->second) ? 1u : 0u;
+    if (it->second->getReferenceCount() - pending <= 1) {
       it->second->release();
       it = textures_.erase(it);
     } else {

@@ -636,6 +636,90 @@ TEST_F(ActionsTest, CallBackMayStopAllActionsOfItsOwnNode) {
   EXPECT_EQ(scene_->getChildrenCount(), 1u);
 }
 
+// A call-back that ends its own composite (stop all, or removal) must end it at once: the rest of the
+// frame's time goes to no later member, so a sound placed after the call-back never starts.
+TEST_F(ActionsTest, CompositeRemovedByItsOwnCallBackStartsNoLaterMember) {
+  using Build = std::function<Action*(Node*, std::vector<Event>*)>;
+  struct Case {
+    const char* name;
+    Build build;
+    std::vector<std::string> expected;
+  };
+  auto stopAll = [](Node* n) { return CallFunc::create([n] { n->stopAllActions(); }); };
+  auto remove = [](Node* n) { return CallFunc::create([n] { n->removeFromParent(); }); };
+  const std::vector<Case> cases = {
+      {"sequence, zero-length member after the call-back",
+       [&](Node* n, std::vector<Event>* ev) {
+         return Sequence::create({stopAll(n), Probe::create(0, "after", ev)});
+       },
+       {}},
+      {"sequence, call-back in mid-frame and a short member after it",
+       [&](Node* n, std::vector<Event>* ev) {
+         return Sequence::create({Probe::create(0.005f, "before", ev), stopAll(n), Probe::create(0.005f, "after", ev)});
+       },
+       {"before:start", "before:stop"}},
+      {"sequence whose call-back removes the node",
+       [&](Node* n, std::vector<Event>* ev) { return Sequence::create({remove(n), Probe::create(0, "after", ev)}); },
+       {}},
+      {"nested sequence: neither the inner nor the outer goes on",
+       [&](Node* n, std::vector<Event>* ev) {
+         return Sequence::create({Sequence::create({stopAll(n), Probe::create(0, "inner", ev)}),
+                                  Probe::create(0, "after", ev)});
+       },
+       {}},
+      {"spawn: the member after the stopping one is not stepped",
+       [&](Node* n, std::vector<Event>* ev) {
+         return Spawn::create({Sequence::create({stopAll(n)}), Sequence::create({Probe::create(0, "after", ev)})});
+       },
+       {}},
+      {"repeat of zero-length cycles runs one cycle only",
+       [&](Node* n, std::vector<Event>* ev) {
+         return Repeat::create(Sequence::create({Probe::create(0, "cycle", ev), stopAll(n)}), 3);
+       },
+       {"cycle:start", "cycle:stop"}},
+      {"repeat forever of short cycles runs one cycle only",
+       [&](Node* n, std::vector<Event>* ev) {
+         return RepeatForever::create(Sequence::create({Probe::create(0.004f, "cycle", ev), stopAll(n)}));
+       },
+       {"cycle:start", "cycle:stop"}},
+      {"eased sequence",
+       [&](Node* n, std::vector<Event>* ev) {
+         return EaseBackOut::create(Sequence::create({stopAll(n), Probe::create(0.5f, "after", ev)}));
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Event> events;
+    RefPtr<Sprite> node = Sprite::create();  // outlives a removal from the scene
+    scene_->addChild(node.get());
+    node->runAction(c.build(node.get(), &events));
+    stepSeconds(0.5);
+    EXPECT_EQ(names(events), c.expected);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+  }
+}
+
+// Taking a node out of the tree without cleanup pauses its actions: the sequence holds at once and goes
+// on with the next member (not the call-back again) when the node comes back.
+TEST_F(ActionsTest, SequencePausedByItsOwnCallBackResumesWithTheNextMember) {
+  RefPtr<Sprite> node = Sprite::create();
+  scene_->addChild(node.get());
+  int calls = 0;
+  node->runAction(Sequence::create({CallFunc::create([&] {
+                                      ++calls;
+                                      node->removeFromParentAndCleanup(false);
+                                    }),
+                                    Probe::create(0, "after", &events_)}));
+  stepSeconds(0.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(events_.empty());
+  scene_->addChild(node.get());
+  stepSeconds(0.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(names(events_), (std::vector<std::string>{"after:start", "after:stop"}));
+}
+
 TEST_F(ActionsTest, CompositesCloneAndReverse) {
   RefPtr<Sequence> walk = Sequence::create({MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 20))});
   sprite_->runAction(walk);

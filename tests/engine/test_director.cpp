@@ -10,6 +10,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
+#include "engine/base/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/Platform.h"
@@ -384,3 +385,22 @@ TEST_F(DirectorTest, MessageBoxAndNotificationsReachTheirHooks) {
 }
 
 }  // namespace
+
+// Runs are repeatable for a given seed: the same seed gives the same values, another seed others.
+TEST(RandomTest, SeedMakesTheSequenceRepeatable) {
+  auto draw = [](uint64_t seed) {
+    seedRandom(seed);
+    std::vector<uint32_t> v;
+    for (int i = 0; i < 16; ++i) v.push_back(engine::arc4random());
+    return v;
+  };
+  const std::vector<uint32_t> first = draw(7);
+  EXPECT_EQ(draw(7), first);
+  EXPECT_NE(draw(8), first);
+  EXPECT_NE(draw(0), draw(1));
+  // Values spread over the whole 32-bit range, not just the low bits.
+  seedRandom(3);
+  uint32_t high = 0;
+  for (int i = 0; i < 64; ++i) high |= engine::arc4random() & 0xf0000000u;
+  EXPECT_EQ(high, 0xf0000000u);
+}

@@ -124,6 +124,48 @@ TEST_F(NodeTest, HiddenFlippedAndFadedSpritesKeepTheirBox) {
   EXPECT_FALSE(box.intersectsRect(Rect(120.01f, 110, 5, 5)));
 }
 
+// The game's hit tests: a point on an edge is inside, boxes that only touch intersect, and a zero-size
+// box (a node scaled to 0) still contains its own point.
+TEST(RectTest, ContainsIncludesEdgesAndTouchingBoxesIntersect) {
+  const Rect box(10, 20, 30, 40);  // x 10..40, y 20..60
+  struct PointCase {
+    Vec2 p;
+    bool inside;
+  };
+  const PointCase points[] = {
+      {{10, 20}, true},     {{40, 60}, true},     {{10, 60}, true},  {{40, 20}, true},  {{25, 20}, true},
+      {{40, 35}, true},     {{25, 40}, true},     {{9.99f, 40}, false}, {{40.01f, 40}, false},
+      {{25, 19.99f}, false}, {{25, 60.01f}, false},
+  };
+  for (const PointCase& c : points)
+    EXPECT_EQ(box.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+
+  struct RectCase {
+    const char* what;
+    Rect other;
+    bool hits;
+  };
+  const RectCase rects[] = {
+      {"touching the right edge", Rect(40, 30, 5, 5), true},
+      {"touching the bottom edge", Rect(15, 10, 5, 10), true},
+      {"touching a corner only", Rect(40, 60, 5, 5), true},
+      {"inside", Rect(20, 30, 1, 1), true},
+      {"enclosing", Rect(0, 0, 100, 100), true},
+      {"zero-size on the edge", Rect(10, 30, 0, 0), true},
+      {"a hair to the right", Rect(40.01f, 30, 5, 5), false},
+      {"a hair above", Rect(15, 60.01f, 5, 5), false},
+      {"far away", Rect(564654592.0f, 56456456.0f, 10, 10), false},
+  };
+  for (const RectCase& c : rects) {
+    EXPECT_EQ(box.intersectsRect(c.other), c.hits) << c.what;
+    EXPECT_EQ(c.other.intersectsRect(box), c.hits) << c.what << " (swapped)";
+  }
+
+  const Rect dot(5, 5, 0, 0);
+  EXPECT_TRUE(dot.containsPoint(Vec2(5, 5)));
+  EXPECT_FALSE(dot.containsPoint(Vec2(5.01f, 5)));
+}
+
 TEST_F(NodeTest, OpacityIsReadBackExactly) {
   Sprite* s = Sprite::create();
   for (int v : {0, 2, 150, 254, 255}) {

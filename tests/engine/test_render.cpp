@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -537,4 +538,101 @@ TEST(RenderScene, ZOrderAndHiddenNodes) {
   EXPECT_EQ(renderer.pixelAt(3, 5), B);     // z>0 child over the parent
   EXPECT_EQ(renderer.pixelAt(7, 0), argb(255, 0, 0, 0));  // hidden sprite not drawn
   EXPECT_TRUE(renderer.saveFrame(testing_support::makeTempDir("render-frame") + "/frame.png"));
+}
+
+// --- texture cache ----------------------------------------------------------------------------
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing_support::makeTempDir("render-cache");
+    savedPaths_ = FileUtils::instance().searchPaths();
+    FileUtils::instance().setSearchPaths({dir_});
+    TextureCache::getInstance().removeAllTextures();
+    for (const auto& [name, width] : std::vector<std::pair<std::string, int>>{{"a.png", 3}, {"b.png", 5}, {"c.png", 7}})
+      writePicture(name, width, argb(255, 10, 20, 30));
+  }
+  void TearDown() override {
+    TextureCache::getInstance().removeAllTextures();
+    FileUtils::instance().setSearchPaths(savedPaths_);
+    AutoreleasePool::instance().drain();
+  }
+  void writePicture(const std::string& name, int width, uint32_t pixel) {
+    std::vector<uint32_t> px(static_cast<std::size_t>(width) * 2, pixel);
+    ASSERT_TRUE(Image::savePng(dir_ + "/" + name, px.data(), width, 2, width * 4));
+  }
+  std::string dir_;
+  std::vector<std::string> savedPaths_;
+};
+
+// Removing unused textures keeps what nodes hold (the same object stays cached) and drops the rest,
+// also pictures loaded earlier in the same frame; a dropped one is read from disk again when asked.
+TEST_F(TextureCacheTest, RemoveUnusedKeepsHeldTexturesAndReloadsDroppedOnes) {
+  TextureCache& cache = TextureCache::getInstance();
+  RefPtr<Sprite> holder(Sprite::create("a.png"));
+  Texture2D* a = cache.addImage("a.png");
+  ASSERT_EQ(holder->getTexture(), a);
+  cache.addImage("b.png");
+  cache.addImage("c.png");
+  ASSERT_EQ(cache.size(), 3u);
+
+  for (int pass = 0; pass < 2; ++pass) {  // before and after the pool has been drained
+    SCOPED_TRACE(pass);
+    if (pass == 1) {
+      cache.addImage("b.png");
+      cache.addImage("c.png");
+      AutoreleasePool::instance().drain();
+    }
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), a);
+    EXPECT_EQ(cache.getTextureForKey("b.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("c.png"), nullptr);
+  }
+
+  // The file changed on disk: the reload shows that the dropped entry really went.
+  writePicture("b.png", 9, argb(255, 1, 2, 3));
+  Texture2D* b = cache.addImage("b.png");
+  EXPECT_EQ(b->getPixelsWide(), 9);
+  EXPECT_EQ(cache.getTextureForKey("b.png"), b);
+  EXPECT_EQ(cache.addImage("a.png"), a);  // the held one was never dropped
+}
+
+// Removing all textures empties the cache; pictures nodes still show stay alive and whole, and the next
+// request loads a fresh copy.
+TEST_F(TextureCacheTest, RemoveAllEmptiesTheCacheButHeldPicturesLiveOn) {
+  TextureCache& cache = TextureCache::getInstance();
+  RefPtr<Sprite> holder(Sprite::create("a.png"));
+  cache.addImage("b.png");
+  AutoreleasePool::instance().drain();
+  cache.removeAllTextures();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+
+  Texture2D* held = holder->getTexture();
+  ASSERT_EQ(held->getPixelsWide(), 3);
+  EXPECT_EQ(held->pixelAt(2, 1), argb(255, 10, 20, 30));
+  Renderer renderer(4, 4, 1);
+  holder->setPosition(1.5f, 1);
+  renderer.render(holder.get());
+  EXPECT_EQ(renderer.pixelAt(0, 3), argb(255, 10, 20, 30));
+
+  Texture2D* again = cache.addImage("a.png");
+  EXPECT_EQ(again->getPixelsWide(), 3);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+// A missing picture is not cached: one log line, the empty texture, and the file is found once it exists.
+TEST_F(TextureCacheTest, MissingPictureIsNotCachedAndFoundOnceItExists) {
+  TextureCache& cache = TextureCache::getInstance();
+  {
+    LogCapture log;
+    Texture2D* none = cache.addImage("late.png");
+    EXPECT_TRUE(none->isEmpty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("late.png"), std::string::npos);
+  }
+  EXPECT_EQ(cache.getTextureForKey("late.png"), nullptr);
+  writePicture("late.png", 4, argb(255, 0, 0, 255));
+  EXPECT_EQ(cache.addImage("late.png")->getPixelsWide(), 4);
 }
