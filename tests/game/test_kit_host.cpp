@@ -1,0 +1,78 @@
+// The kit host scene: every component working together in one activity-like scene, drawn by the
+// renderer, with the panel leaving for the map at the end.
+#include <gtest/gtest.h>
+
+#include "CCMask_For_Nail.h"
+#include "DesignSpace.h"
+#include "HintAnimation.h"
+#include "KitFixture.h"
+#include "ParticleSetup.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+struct KitHostTest : KitFixture {};
+
+TEST_F(KitHostTest, EveryComponentInOneScene) {
+  KitHostLayer* host = runHost();
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(host->maskNode(), nullptr);
+  ASSERT_NE(host->hint(), nullptr);
+  ASSERT_NE(host->particles(), nullptr);
+  ASSERT_NE(host->panel(), nullptr);
+  Scene* scene = Director::getInstance()->getRunningScene();
+
+  // Drawn: the masked patch shows in the middle; hiding the mask node leaves the backdrop.
+  Renderer renderer(1024, 768, 1);
+  const uint32_t backdrop = 0xff2878c8u;
+  renderer.render(scene);
+  EXPECT_EQ(renderer.pixelAt(5, 384), backdrop);
+  EXPECT_NE(renderer.pixelAt(512, 384), backdrop);
+  host->maskNode()->setVisible(false);
+  renderer.render(scene);
+  EXPECT_EQ(renderer.pixelAt(512, 384), backdrop);
+  host->maskNode()->setVisible(true);
+
+  // A voice slot, a burst, a hint and the jelly at once.
+  double doneAt = -1;
+  const double t0 = audio().now();
+  host->speak("Brindlewerks.mp3", 0.4f, 4.0f, [&] { doneAt = audio().now(); });
+  host->celebrate(512, 384, 0.5f);
+  host->hint()->RoundHint(DesignSpace::point(300, 300), 1.0f);
+  host->bounceReplay();
+  seconds(1.2);
+  int bursts = 0;
+  for (Node* c : host->particles()->getChildren()) bursts += dynamic_cast<ParticleSystem*>(c) != nullptr;
+  EXPECT_EQ(bursts, 1);
+  EXPECT_EQ(host->hint()->getRing()->getOpacity(), 255);
+  renderer.render(scene);  // draws with everything running
+  seconds(3.5);
+  EXPECT_NEAR(doneAt - t0, 4.4, 2.5 / 60);
+
+  // The panel opens at the end of a job, and its map item leaves for the map.
+  host->OpenSettingPanel();
+  seconds(1.1);
+  tapAndAdvance(host->panel()->getMenu()->getPosition() + host->panel()->getMapItem()->getPosition());
+  EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
+}
+
+TEST_F(KitHostTest, TallPhoneHostDrawsAndCaptures) {
+  setWindowSize(1136, 640);
+  DesignSpace::classifyWindow();
+  KitHostLayer* host = runHost();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->maskNode()->getMasked()->getTexture()->getPixelsWide(), 568);
+  Renderer renderer(1136, 640, 1);
+  renderer.render(Director::getInstance()->getRunningScene());
+  // The mask texture fills the window: its 568 x 320 picture is shown at twice its size.
+  EXPECT_NE(renderer.pixelAt(568, 320), 0xff2878c8u);
+  EXPECT_EQ(renderer.pixelAt(5, 320), 0xff2878c8u);
+}
+
+}  // namespace
