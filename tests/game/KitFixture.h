@@ -1,6 +1,5 @@
 #pragma once
-// The game fixture for the scene-kit tests: frames also move the simulated audio clock on, so a test
-// can ask how long a sound was heard.
+// The game fixture for the scene-kit tests, with a host scene that uses every component.
 #include <cmath>
 
 #include "KitHostScene.h"
@@ -9,26 +8,13 @@
 #include "support/GameFixture.h"
 
 struct KitFixture : GameFixture {
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      step();
-      audio().advance(kFrame);
-    }
-  }
-  void seconds(double s) { frames(static_cast<int>(std::lround(s * 60.0))); }
-  void tapAndAdvance(engine::Vec2 p) {
-    touchDown(0, p);
-    audio().advance(kFrame);
-    touchUp(0, p);
-    audio().advance(kFrame);
-  }
 
   // Runs a kit host scene and returns its layer.
   KitHostLayer* runHost(const KitHostOptions& options = {}) {
     KitHostLayer* layer = nullptr;
     engine::Scene* s = KitHostLayer::scene(options, &layer);
     engine::Director::getInstance()->runWithScene(s);
-    frames(1);
+    step(1);
     return layer;
   }
 
@@ -36,7 +22,7 @@ struct KitFixture : GameFixture {
   engine::Scene* runEmptyScene() {
     engine::Scene* s = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(s);
-    frames(1);
+    step(1);
     return s;
   }
 };

@@ -42,14 +42,14 @@ TEST_F(HintTest, DelayZeroShowsWithinAHundredthAndPulses) {
   EXPECT_EQ(ring->getPosition(), p);
   EXPECT_EQ(ring->getLocalZOrder(), HintAnimation::kRingZ);
   EXPECT_TRUE(ring->isVisible());
-  frames(2);  // 0.033 s > 0.01 s
+  step(2);  // 0.033 s > 0.01 s
   EXPECT_EQ(ring->getOpacity(), 255);
 
   // The pulse swings between 0.3 and 0.8 of the uniform scale, about once a second.
   const float s = DesignSpace::uniformScale();
   float lo = 10, hi = 0;
   for (int i = 0; i < 150; ++i) {
-    frames(1);
+    step(1);
     lo = std::min(lo, ring->getScaleX());
     hi = std::max(hi, ring->getScaleX());
   }
@@ -61,57 +61,57 @@ TEST_F(HintTest, DelayZeroShowsWithinAHundredthAndPulses) {
 TEST_F(HintTest, BoxIsAtTheNewPointWhileStillTransparent) {
   const Vec2 p = DesignSpace::point(700, 500);
   hint->RoundHint(p, 2.0f);
-  frames(5);
+  step(5);
   EXPECT_EQ(ring->getOpacity(), 0);
   EXPECT_TRUE(ring->getBoundingBox().containsPoint(p));
-  seconds(2.0);
+  stepSeconds(2.0);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
 TEST_F(HintTest, NewHintDuringADelayJumpsAndTakesTheNewDelay) {
   const Vec2 a = DesignSpace::point(100, 100), b = DesignSpace::point(800, 600);
   hint->RoundHint(a, 1.0f);
-  seconds(0.5);
+  stepSeconds(0.5);
   hint->RoundHint(b, 2.0f);
   EXPECT_EQ(ring->getPosition(), b);
-  seconds(1.0);  // the old fade-in would have been due by now
+  stepSeconds(1.0);  // the old fade-in would have been due by now
   EXPECT_EQ(ring->getOpacity(), 0);
-  seconds(1.1);
+  stepSeconds(1.1);
   EXPECT_EQ(ring->getOpacity(), 255);
 
   // Showing: another hint moves it at once and it stays opaque.
   hint->RoundHint(a, 3.0f);
   EXPECT_EQ(ring->getPosition(), a);
-  frames(1);
+  step(1);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
 TEST_F(HintTest, HideDuringTheDelayCancelsTheFadeIn) {
   hint->RoundHint(DesignSpace::point(400, 400), 0.5f);
-  seconds(0.2);
+  stepSeconds(0.2);
   hint->HideRoundHint();
   EXPECT_EQ(ring->getPosition(), Vec2(10000, 100000));
   EXPECT_EQ(ring->getOpacity(), 0);
   EXPECT_EQ(ring->getNumberOfRunningActions(), 0u);
-  seconds(1.0);
+  stepSeconds(1.0);
   EXPECT_EQ(ring->getOpacity(), 0);
   EXPECT_EQ(ring->getPosition(), Vec2(10000, 100000));
 
   // Hiding a showing ring parks it transparent too; a later hint fades in again after its delay.
   hint->RoundHint(DesignSpace::point(400, 400), 0);
-  frames(2);
+  step(2);
   hint->HideRoundHint();
   EXPECT_EQ(ring->getOpacity(), 0);
   hint->RoundHint(DesignSpace::point(200, 300), 0.3f);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_EQ(ring->getOpacity(), 0);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
 TEST_F(HintTest, TouchesAreRecordedAndChangeNothing) {
   hint->RoundHint(DesignSpace::point(500, 500), 0);
-  frames(2);
+  step(2);
   const Vec2 pos = ring->getPosition();
   const Vec2 at(321, 123);
   touchDown(0, at);

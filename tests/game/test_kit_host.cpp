@@ -46,19 +46,19 @@ TEST_F(KitHostTest, EveryComponentInOneScene) {
   host->celebrate(512, 384, 0.5f);
   host->hint()->RoundHint(DesignSpace::point(300, 300), 1.0f);
   host->bounceReplay();
-  seconds(1.2);
+  stepSeconds(1.2);
   int bursts = 0;
   for (Node* c : host->particles()->getChildren()) bursts += dynamic_cast<ParticleSystem*>(c) != nullptr;
   EXPECT_EQ(bursts, 1);
   EXPECT_EQ(host->hint()->getRing()->getOpacity(), 255);
   renderer.render(scene);  // draws with everything running
-  seconds(3.5);
+  stepSeconds(3.5);
   EXPECT_NEAR(doneAt - t0, 4.4, 2.5 / 60);
 
   // The panel opens at the end of a job, and its map item leaves for the map.
   host->OpenSettingPanel();
-  seconds(1.1);
-  tapAndAdvance(host->panel()->getMenu()->getPosition() + host->panel()->getMapItem()->getPosition());
+  stepSeconds(1.1);
+  tap(host->panel()->getMenu()->getPosition() + host->panel()->getMapItem()->getPosition());
   EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
 }
 

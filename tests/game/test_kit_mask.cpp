@@ -130,7 +130,7 @@ TEST_F(MaskTest, ReferencesAreHeldAndGivenBack) {
   auto* node = CCMask_For_Nail::createMaskForObject(objs[0], objs[1], objs[2], objs[3], mask);
   ASSERT_NE(node, nullptr);
   node->retain();
-  frames(1);  // drains the pool: only our references and the node's remain
+  step(1);  // drains the pool: only our references and the node's remain
   for (Sprite* s : objs) EXPECT_EQ(s->getReferenceCount(), 2u);
   EXPECT_EQ(mask->getReferenceCount(), 2u);
   EXPECT_EQ(node->getChildrenCount(), 1u);
@@ -154,7 +154,7 @@ TEST_F(MaskTest, ReferencesAreHeldAndGivenBack) {
   Sprite* mask2 = solid(2, 2, 0, 0, 0, 255);
   mask2->retain();
   node->setMask(mask2);
-  frames(1);
+  step(1);
   EXPECT_EQ(mask->getReferenceCount(), 1u);
   EXPECT_EQ(mask2->getReferenceCount(), 2u);
   EXPECT_EQ(mask2->getBlendFunc(), (BlendFunc{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA}));
@@ -171,7 +171,7 @@ TEST_F(MaskTest, ReferencesAreHeldAndGivenBack) {
   EXPECT_EQ(node->getChildren()[0], rt);
 
   node->release();
-  frames(1);
+  step(1);
   for (Sprite* s : objs) EXPECT_EQ(s->getReferenceCount(), 1u);
   EXPECT_EQ(mask2->getReferenceCount(), 1u);
   for (Sprite* s : objs) s->release();
@@ -183,7 +183,7 @@ TEST_F(MaskTest, SetObjectWithTheCurrentObjectWhenOnlyTheNodeHoldsIt) {
   auto* node = CCMask_For_Nail::createMaskForObject(redWall(), nullptr, nullptr, nullptr, solid(2, 2, 0, 0, 0, 255));
   ASSERT_NE(node, nullptr);
   scene->addChild(node);
-  frames(1);  // the pool lets go: the node's reference is the object's only one
+  step(1);  // the pool lets go: the node's reference is the object's only one
   Node* only = node->getObject(0);
   ASSERT_EQ(only->getReferenceCount(), 1u);
   node->setObject(only);

@@ -40,7 +40,7 @@ struct PanelTest : KitFixture {
   // Window point of a menu item's current position.
   Vec2 windowPointOf(Node* item) const { return panel->getMenu()->getPosition() + item->getPosition(); }
   Vec2 settingsPoint() const { return DesignSpace::point(959, 700); }
-  void tapSettings() { tapAndAdvance(settingsPoint()); }
+  void tapSettings() { tap(settingsPoint()); }
   MenuItemImage* sliding(int i) const {
     return i == 1 ? panel->getMapItem() : i == 2 ? panel->getSoundItem() : panel->getShareItem();
   }
@@ -136,16 +136,16 @@ TEST_F(PanelTest, ColumnOpensWithBackEaseAndEnablesAfterOneSecond) {
 
   float lowestMapY = 1e9f;
   for (int f = 0; f < 54; ++f) {  // 0.9 s
-    frames(1);
+    step(1);
     lowestMapY = std::min(lowestMapY, panel->getMapItem()->getPositionY());
   }
   EXPECT_FALSE(anySlidingEnabled());
   // A tap on a disabled item does nothing.
   const int before = clicks();
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
+  tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(clicks(), before);
   EXPECT_EQ(shares(), 0);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(allSlidingEnabled());
 
   const float h = 90 * s;  // the items' picture is 90 x 90
@@ -160,7 +160,7 @@ TEST_F(PanelTest, ColumnOpensWithBackEaseAndEnablesAfterOneSecond) {
 TEST_F(PanelTest, ClosingMidSlideStopsTheItemsAndCancelsTheEnable) {
   start();
   tapSettings();
-  seconds(0.5);
+  stepSeconds(0.5);
   const Vec2 midway = panel->getMapItem()->getPosition();
   touchDown(0, settingsPoint());
   touchUp(0, settingsPoint());  // the close runs at the start of this frame
@@ -169,9 +169,9 @@ TEST_F(PanelTest, ClosingMidSlideStopsTheItemsAndCancelsTheEnable) {
   EXPECT_FALSE(anySlidingEnabled());
   // Slides back from where it stood: it has not gone on outwards.
   EXPECT_GE(panel->getMapItem()->getPositionY(), midway.y - 20);
-  seconds(1.0);
+  stepSeconds(1.0);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(sliding(i)->getPosition(), panel->closedPosition());
-  seconds(2.0);
+  stepSeconds(2.0);
   EXPECT_FALSE(anySlidingEnabled()) << "no item becomes usable";
   EXPECT_EQ(clicks(), 2);
 }
@@ -196,29 +196,29 @@ TEST_F(PanelTest, ClickRestartStopsThePreviousClick) {
 TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
   start();
   tapSettings();
-  seconds(1.1);
+  stepSeconds(1.1);
   ASSERT_TRUE(allSlidingEnabled());
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
+  tap(windowPointOf(panel->getShareItem()));
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   EXPECT_TRUE(panel->getMapItem()->isEnabled());
   EXPECT_EQ(shares(), 1);
   EXPECT_TRUE(fs::exists(shotPath()));
-  seconds(1.4);
+  stepSeconds(1.4);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(panel->getShareItem()->isEnabled());
 
   // Closing within the 1.5 s leaves it disabled; the next opening enables it with the others.
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
-  seconds(0.5);
+  tap(windowPointOf(panel->getShareItem()));
+  stepSeconds(0.5);
   tapSettings();  // close
   EXPECT_FALSE(panel->isShareEnablePending());
-  seconds(2.0);
+  stepSeconds(2.0);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   tapSettings();  // open
-  seconds(0.9);
+  stepSeconds(0.9);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(allSlidingEnabled());
 }
 
@@ -230,9 +230,9 @@ TEST_F(PanelTest, RowLayoutSlidesLeftAndEnablesAfterTwoSeconds) {
   panel->getMapItem()->setScale(0.5f * s);
   tapSettings();
   EXPECT_FLOAT_EQ(panel->getMapItem()->getScaleX(), 0.5f * s) << "the row layout keeps the map item's scale";
-  seconds(1.9);
+  stepSeconds(1.9);
   EXPECT_FALSE(anySlidingEnabled());
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(allSlidingEnabled());
   const float widths[] = {0, 90 * 0.5f * s, 90 * s, 90 * s};
   for (int i = 1; i <= 3; ++i) {
@@ -254,18 +254,18 @@ TEST_F(PanelTest, OpenSettingPanelMovesPlainlyEnablesAfterOneSecondAndPulsesInRo
     EXPECT_EQ(panel->getOpenFlag(), 1);
     float lowestY = 1e9f, minX = 1e9f, minScale = 1e9f, maxScale = 0;
     for (int f = 0; f < 54; ++f) {
-      frames(1);
+      step(1);
       lowestY = std::min(lowestY, panel->getMapItem()->getPositionY());
       minX = std::min(minX, panel->getMapItem()->getPositionX());
     }
     EXPECT_FALSE(anySlidingEnabled());
-    seconds(0.2);
+    stepSeconds(0.2);
     EXPECT_TRUE(allSlidingEnabled());
     // No overshoot: a plain move.
     EXPECT_GE(lowestY, target.y - 1e-3);
     EXPECT_GE(minX, target.x - 1e-3);
     for (int f = 0; f < 120; ++f) {
-      frames(1);
+      step(1);
       minScale = std::min(minScale, panel->getMapItem()->getScaleX());
       maxScale = std::max(maxScale, panel->getMapItem()->getScaleX());
     }
@@ -333,7 +333,7 @@ TEST_F(PanelTest, MapItemStopsEffectsPlaysTheClickAndLeaves) {
     EXPECT_TRUE(audio().isEffectPlaying(h.back().id)) << "the click runs on into the map";
     EXPECT_EQ(panel->getClickSoundId(), 0u) << "its id is not kept";
     EXPECT_EQ(Director::getInstance()->getRunningScene(), before) << "the swap waits for the frame's end";
-    frames(1);
+    step(1);
     EXPECT_NE(Director::getInstance()->getRunningScene(), before);
     EXPECT_NE(Director::getInstance()->getRunningScene()->getChildrenCount(), 0u);
     audio().stopAllEffects();
@@ -354,11 +354,11 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   DesignSpace::classifyWindow();
   start();
   tapSettings();
-  seconds(1.1);
+  stepSeconds(1.1);
   clearJavaCalls();
   const uint32_t cached = static_cast<uint32_t>(TextureCache::getInstance().size());
   ASSERT_GT(cached, 0u);
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
+  tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(shares(), 1);
   ASSERT_TRUE(fs::exists(shotPath()));
   for (const auto& e : fs::directory_iterator(dataDir()))
@@ -379,8 +379,8 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   EXPECT_TRUE(host->replayMenu()->isVisible());
   // The next share replaces the file.
   const auto firstWrite = fs::last_write_time(shotPath());
-  seconds(1.6);
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
+  stepSeconds(1.6);
+  tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(shares(), 2);
   EXPECT_GE(fs::last_write_time(shotPath()), firstWrite);
 }
@@ -395,10 +395,10 @@ TEST_F(PanelTest, FailedSaveSharesNothing) {
   // A directory where the picture should go: the rename cannot replace it.
   fs::create_directories(shotPath());
   tapSettings();
-  seconds(1.1);
+  stepSeconds(1.1);
   clearJavaCalls();
   clearLog();
-  tapAndAdvance(windowPointOf(panel->getShareItem()));
+  tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(shares(), 0);
   EXPECT_TRUE(logContains("Image_Save.png not saved"));
   EXPECT_TRUE(fs::is_directory(shotPath()));
@@ -407,7 +407,7 @@ TEST_F(PanelTest, FailedSaveSharesNothing) {
   // The rest goes on as usual.
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   EXPECT_TRUE(panel->getMenu()->isVisible());
-  seconds(1.6);
+  stepSeconds(1.6);
   EXPECT_TRUE(panel->getShareItem()->isEnabled());
 }
 

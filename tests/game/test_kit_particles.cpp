@@ -56,7 +56,7 @@ TEST_F(ParticleSetupTest, EachKindFiresOnTheNextFrameWithItsDescription) {
     layer->ResetParticle(c.phase, at, 0);
     EXPECT_EQ(bursts().size(), before) << "never during the call";
     EXPECT_EQ(layer->getBurstKind(), c.phase ? 1 : 0);
-    frames(1);
+    step(1);
     ASSERT_EQ(bursts().size(), before + 1);
     ParticleSystem* p = bursts().back();
     EXPECT_EQ(p->getLocalZOrder(), ParticleSetup::kBurstZ);
@@ -73,15 +73,15 @@ TEST_F(ParticleSetupTest, EachKindFiresOnTheNextFrameWithItsDescription) {
 TEST_F(ParticleSetupTest, SecondCallKeepsTheFirstTimeButTakesTheSecondKindAndPoint) {
   const Vec2 first = DesignSpace::point(100, 100), second = DesignSpace::point(900, 600);
   layer->ResetParticle(false, first, 1.0f);
-  seconds(0.5);
+  stepSeconds(0.5);
   layer->ResetParticle(true, second, 3.0f);
-  seconds(0.45);
+  stepSeconds(0.45);
   EXPECT_TRUE(bursts().empty());
-  seconds(0.1);  // the first call's time
+  stepSeconds(0.1);  // the first call's time
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0]->getPosition(), second);
   EXPECT_NE(bursts()[0]->getPositionType(), ParticleSystem::PositionType::GROUPED);
-  seconds(3.0);
+  stepSeconds(3.0);
   EXPECT_EQ(bursts().size(), 1u) << "one burst only";
   EXPECT_EQ(particleSounds(), 1);
 }
@@ -89,10 +89,10 @@ TEST_F(ParticleSetupTest, SecondCallKeepsTheFirstTimeButTakesTheSecondKindAndPoi
 TEST_F(ParticleSetupTest, BurstsAccumulate) {
   for (int i = 0; i < 10; ++i) {
     layer->ResetParticle(i % 2 == 1, DesignSpace::point(50.0f * i, 300), 0);
-    frames(1);
+    step(1);
   }
   EXPECT_EQ(bursts().size(), 10u);
-  seconds(3);
+  stepSeconds(3);
   EXPECT_EQ(bursts().size(), 10u) << "old bursts stay with the layer";
   EXPECT_EQ(particleSounds(), 10);
 }

@@ -50,7 +50,7 @@ TEST_F(SoundActionTest, VoiceSlotCutsLongLinesAndKeepsItsLength) {
     double calledAt = -1;
     node->runAction(Sequence::create({DelayTime::create(0.4f), CCSoundAction::create(c.file, 4.0f),
                                       CallFunc::create([&] { calledAt = audio().now(); })}));
-    seconds(8);
+    stepSeconds(8);
     const auto* play = lastPlay(c.file);
     ASSERT_NE(play, nullptr);
     EXPECT_NEAR(play->startedAt - t0, 0.4, kTol);
@@ -73,7 +73,7 @@ TEST_F(SoundActionTest, TwoLinesInOneSequenceEachCutAtItsSlot) {
   RefPtr<CCSoundAction> first = CCSoundAction::create(kLongVoice, 2.0f);
   RefPtr<CCSoundAction> second = CCSoundAction::create(kLongVoice, 3.0f);
   node->runAction(Sequence::create({first, second}));
-  seconds(6);
+  stepSeconds(6);
   const auto& h = audio().history();
   ASSERT_EQ(h.size(), 2u);
   EXPECT_EQ(h[0].id, first->getID());
@@ -95,17 +95,17 @@ TEST_F(SoundActionTest, EarlyRemovalLetsTheSoundPlayOnAndUnstartedLinesNeverPlay
     RefPtr<CCSoundAction> spoken = CCSoundAction::create(kLongVoice, 4.0f);
     RefPtr<CCSoundAction> never = CCSoundAction::create(kShortVoice, 1.0f);
     node->runAction(Sequence::create({spoken, never}));
-    seconds(1);
+    stepSeconds(1);
     if (replaceScene) {
       Scene* next = Scene::create();
       Director::getInstance()->replaceScene(next);
-      frames(1);
+      step(1);
       node = Sprite::create();
       next->addChild(node);
     } else {
       node->stopAllActions();
     }
-    seconds(7);
+    stepSeconds(7);
     ASSERT_EQ(audio().history().size(), 1u);
     const auto& r = audio().history()[0];
     EXPECT_EQ(r.id, spoken->getID());
@@ -123,7 +123,7 @@ TEST_F(SoundActionTest, LoneActionPlaysAtRunAndCloneAndReverseAreFresh) {
   // The start hook runs during runAction.
   ASSERT_NE(a->getID(), 0u);
   EXPECT_TRUE(audio().isEffectPlaying(a->getID()));
-  seconds(1.6);
+  stepSeconds(1.6);
   EXPECT_FALSE(audio().isEffectPlaying(a->getID()));
   EXPECT_EQ(audio().findPlay(a->getID())->reason, Reason::StoppedById);
 
@@ -140,7 +140,7 @@ TEST_F(SoundActionTest, ZeroSlotAndUnplayableFileDoNotBreakTheSequence) {
   bool done = false;
   node->runAction(Sequence::create({CCSoundAction::create("no such voice.mp3", 0.5f),
                                     CCSoundAction::create(kShortVoice, 0.0f), CallFunc::create([&] { done = true; })}));
-  seconds(0.6);
+  stepSeconds(0.6);
   EXPECT_TRUE(done);
   ASSERT_EQ(audio().history().size(), 2u);
   EXPECT_NE(audio().history()[0].id, 0u);  // the player still hands out an id
@@ -167,18 +167,18 @@ TEST_P(JellyTest, SquashPhasesEndAtTheUniformScale) {
   CCEffects::BouncingJelly_Circle1(item, 0.2f, 0.0f);
   CCEffects::BouncingJelly(nullptr, 0.2f, 0.0f);  // ignored
 
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_NEAR(item->getScaleX(), 1.2f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 0.9f * fy, 1e-3);
   EXPECT_FLOAT_EQ(sprite->getScaleX(), 3.0f);  // still waiting
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_NEAR(item->getScaleX(), 0.85f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 1.0f * fy, 1e-3);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_NEAR(item->getScaleX(), u, 1e-3);
   EXPECT_NEAR(item->getScaleY(), u, 1e-3);
   EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
-  seconds(0.5);
+  stepSeconds(0.5);
   EXPECT_NEAR(sprite->getScaleX(), u, 1e-3);
   EXPECT_NEAR(sprite->getScaleY(), u, 1e-3);
   EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);

@@ -41,16 +41,9 @@ struct MapTest : GameFixture {
     First_Play = 0;
   }
 
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      step();
-      audio().advance(kFrame);
-    }
-  }
-  void seconds(double s) { frames(static_cast<int>(std::lround(s * 60.0))); }
   // Frames until the game clock reaches t (the map's actions run from the first frame on).
   void advanceTo(double t) {
-    while (Director::getInstance()->getTotalTime() < t - 1e-6) frames(1);
+    while (Director::getInstance()->getTotalTime() < t - 1e-6) step(1);
   }
 
   // Runs a new map as the first scene and lets one frame pass.
@@ -58,7 +51,7 @@ struct MapTest : GameFixture {
     Scene* s = Zozera_Rurovad_Ede::scene();
     EXPECT_NE(s, nullptr);
     Director::getInstance()->runWithScene(s);
-    frames(1);
+    step(1);
     return currentMap();
   }
   // A later entry (no tour) after the activity of `level`.
@@ -118,28 +111,28 @@ TEST_F(MapTest, CreationReportsTheScreenAndAsksForTheAdOneSecondLater) {
   EXPECT_EQ(order, (std::vector<std::string>{"sendScreen", "mainScreenFalse", "showMore"}));
   EXPECT_EQ(countCalls("sendScreen", "brindlewerks_Zozera_Rurovad_Ede"), 1);
 
-  seconds(0.95);
+  stepSeconds(0.95);
   EXPECT_EQ(countCalls("showInterstitialAd"), 0);
-  seconds(0.1);
+  stepSeconds(0.1);
   EXPECT_EQ(countCalls("showInterstitialAd"), 1);
-  seconds(3);
+  stepSeconds(3);
   EXPECT_EQ(countCalls("showInterstitialAd"), 1);
 
   // Every entry asks again, also on the way back from an activity.
   pressBack();  // to the title
-  frames(1);
+  step(1);
   Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene());
-  seconds(1.1);
+  stepSeconds(1.1);
   EXPECT_EQ(countCalls("showInterstitialAd"), 2);
 }
 
 TEST_F(MapTest, LeavingWithinTheFirstSecondMakesNoAdRequest) {
   enterMapAfter(3);
-  seconds(0.5);
+  stepSeconds(0.5);
   pressBack();
-  frames(1);
+  step(1);
   ASSERT_NE(runningLayer<HelloWorld>(), nullptr);
-  seconds(2);
+  stepSeconds(2);
   EXPECT_EQ(countCalls("showInterstitialAd"), 0);
 }
 
@@ -157,9 +150,9 @@ TEST_F(MapTest, MusicRestartsOnEveryEntryOnlyWhenOn) {
     const size_t before = audio().musicHistory().size();
     music = c.music;
     enterMapAfter(1);
-    seconds(2);
+    stepSeconds(2);
     Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene());
-    frames(2);
+    step(2);
     size_t plays = 0;
     for (size_t i = before; i < audio().musicHistory().size(); ++i)
       if (audio().musicHistory()[i].file == Zozera_Rurovad_Ede::kMusic) ++plays;
@@ -234,16 +227,16 @@ TEST_F(MapTest, IdleRecipesStartFromTheirRestPoseAndTreeRhythmsDifferPerEntry) {
   };
   EXPECT_EQ(treeRotations(map).size(), 38u);
   for (float r : treeRotations(map)) EXPECT_FLOAT_EQ(r, 0);
-  seconds(1.0);
+  stepSeconds(1.0);
   auto first = treeRotations(map);
   for (float r : first) EXPECT_LE(r, 0);
   // At 1 s every tree has waited 0.2 to 0.9 s: all turned, by different amounts.
   EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](float r) { return r < 0; }));
 
   Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene());
-  frames(1);
+  step(1);
   map = currentMap();
-  seconds(1.0 - kFrame);
+  stepSeconds(1.0 - kFrame);
   auto second = treeRotations(map);
   EXPECT_NE(first, second);
 }
@@ -274,7 +267,7 @@ TEST_F(MapTest, FirstEntryToursTheSitesAndTakesTouchAt16s) {
     advanceTo(e.at);
     expectNear(bg->getPosition(), design(e.design.x, e.design.y), 3, e.site);
   }
-  seconds(0.5);
+  stepSeconds(0.5);
   expectNear(bg->getPosition(), design(37, 267), 0.01f, "the tour ends on the colour house");
 }
 
@@ -294,7 +287,7 @@ TEST_F(MapTest, TouchComesOnAt16sWhileTheLastLegRuns) {
 
   // The next entry of the same process has no tour.
   Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene());
-  frames(1);
+  step(1);
   map = currentMap();
   EXPECT_TRUE(map->isTouchEnabled());
   EXPECT_EQ(map->background()->getNumberOfRunningActions(), 0u);
@@ -302,9 +295,9 @@ TEST_F(MapTest, TouchComesOnAt16sWhileTheLastLegRuns) {
 
 TEST_F(MapTest, BackKeyWorksDuringTheTour) {
   enterMap();
-  seconds(5);
+  stepSeconds(5);
   pressBack();
-  frames(1);
+  step(1);
   EXPECT_NE(runningLayer<HelloWorld>(), nullptr);
 }
 
@@ -415,12 +408,12 @@ TEST_F(MapTest, DragLogsItsDiagnostics) {
 
 TEST_F(MapTest, DragDuringTheLastSecondsOfTheTourTakesOverTheLayer) {
   Zozera_Rurovad_Ede* map = enterMap();
-  seconds(16.2);
+  stepSeconds(16.2);
   ASSERT_TRUE(map->isTouchEnabled());
   touchDown(0, {500, 400});
   touchMove(0, {480, 400});
   for (int i = 0; i < 3; ++i) {
-    seconds(0.5);
+    stepSeconds(0.5);
     expectNear(map->background()->getPosition(), Vec2(512, 384) - map->followTarget()->getPosition(), 0.01f,
                "the follow wins over the tour's last move");
   }
@@ -469,12 +462,12 @@ TEST_F(MapTest, EverySiteOpensItsActivityOneSecondLaterAndOnlyOnce) {
     tap(p);  // touch is off: no second opening
     pressBack();
     EXPECT_EQ(countLog(c.line), 1);
-    seconds(1.0 - 5 * kFrame);
+    stepSeconds(1.0 - 5 * kFrame);
     EXPECT_EQ(currentMap(), map);
-    seconds(4 * kFrame);
+    stepSeconds(4 * kFrame);
     EXPECT_EQ(currentMap(), nullptr);
     EXPECT_EQ(Level_No, c.level);
-    seconds(3);
+    stepSeconds(3);
     EXPECT_EQ(countCalls("sendScreen", c.screen), 1);
     // The click plays on into the activity.
     EXPECT_EQ(audio().history().front().reason, Sim::EndReason::Natural);
@@ -485,7 +478,7 @@ TEST_F(MapTest, TheRoadCleanersTapAreaDrivesWithIt) {
   Zozera_Rurovad_Ede* map = enterMapAfter(6);
   Sprite* truck = map->site(Zozera_Rurovad_Ede::kRoadCleaner);
   const Vec2 start = onWindow(map, truck);
-  seconds(4);
+  stepSeconds(4);
   const Vec2 now = onWindow(map, truck);
   expectNear(truck->getPosition(), design(1290, 1175), 2, "halfway up its road");
 
@@ -495,7 +488,7 @@ TEST_F(MapTest, TheRoadCleanersTapAreaDrivesWithIt) {
 
   tap(now + Vec2(0, 0.6f));
   EXPECT_EQ(countLog("Road Cleaning View"), 1);
-  seconds(1.1);
+  stepSeconds(1.1);
   EXPECT_NE(runningLayer<Phase6_roadClean>(), nullptr);
 }
 
@@ -562,7 +555,7 @@ TEST_F(MapTest, OpenPopupBlocksSitesAndTheLanguageButton) {
   tap(design(960, 710));
   ASSERT_TRUE(isMultiLanguagePopupOpen);
   tap(onWindow(map, map->site(Zozera_Rurovad_Ede::kColourHouse)));
-  seconds(1.5);
+  stepSeconds(1.5);
   EXPECT_EQ(countLog("Color House View"), 0);
 }
 
@@ -578,7 +571,7 @@ TEST_F(MapTest, BackKeyClosesThePopupFirstThenGoesToTheTitle) {
   EXPECT_EQ(map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag), nullptr);
   EXPECT_EQ(map->languagePopup(), nullptr);
   EXPECT_EQ(countCalls("showMore"), 1);
-  frames(1);
+  step(1);
   EXPECT_EQ(currentMap(), map);
   EXPECT_TRUE(audio().isEffectPlaying(loop));
 
@@ -595,17 +588,17 @@ TEST_F(MapTest, BackButtonGoesToTheTitleLeavingEffectsPlaying) {
   EXPECT_EQ(countLog("HD"), 1);
   EXPECT_EQ(clicks(), 1);
   EXPECT_TRUE(audio().isEffectPlaying(loop));
-  frames(1);
+  step(1);
   EXPECT_NE(runningLayer<HelloWorld>(), nullptr);
 }
 
 TEST_F(MapTest, StandInActivitiesReturnToTheMapOnTheBackKey) {
   Director::getInstance()->runWithScene(Phase2_Crain::scene());
-  frames(1);
+  step(1);
   EXPECT_EQ(Level_No, 5);
   First_Play = 1;
   pressBack();
-  frames(1);
+  step(1);
   Zozera_Rurovad_Ede* map = currentMap();
   ASSERT_NE(map, nullptr);
   expectNear(map->background()->getPosition(), design(-497, -143), 0.01f, "back at the crane house");
@@ -621,7 +614,7 @@ TEST_F(MapTest, ScreenshotsOfTheSixOpeningPositions) {
     SCOPED_TRACE(level);
     Director::getInstance()->reset();
     enterMapAfter(level);
-    seconds(0.5);
+    stepSeconds(0.5);
     renderer.render(Director::getInstance()->getRunningScene());
     const std::string path = dir + "/map_level" + std::to_string(level) + ".png";
     ASSERT_TRUE(renderer.saveFrame(path));

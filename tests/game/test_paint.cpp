@@ -40,13 +40,6 @@ struct PaintTest : GameFixture {
   Phase1_PaintView* view = nullptr;
   Scene* scene = nullptr;
 
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      step();
-      audio().advance(kFrame);
-    }
-  }
-  void seconds(double s) { frames(static_cast<int>(std::lround(s * 60.0))); }
 
   void start() {
     seedRandom(7);
@@ -54,18 +47,18 @@ struct PaintTest : GameFixture {
     ASSERT_NE(scene, nullptr);
     view = static_cast<Phase1_PaintView*>(scene->getChildren().front());
     Director::getInstance()->runWithScene(scene);
-    frames(1);
+    step(1);
   }
   // Past the intro: touch, buckets and replay on.
   void startPainting() {
     start();
-    seconds(4.5);
+    stepSeconds(4.5);
     ASSERT_TRUE(view->isTouchEnabled());
   }
 
-  void down(Vec2 p) { touchDown(0, p); audio().advance(kFrame); }
-  void move(Vec2 p) { touchMove(0, p); audio().advance(kFrame); }
-  void up(Vec2 p) { touchUp(0, p); audio().advance(kFrame); }
+  void down(Vec2 p) { touchDown(0, p); }
+  void move(Vec2 p) { touchMove(0, p); }
+  void up(Vec2 p) { touchUp(0, p); }
   void tapAt(Vec2 p) { down(p); up(p); }
   // Down at `from`, `steps` moves of equal length to `to`, up.
   void stroke(Vec2 from, Vec2 to, int steps) {
@@ -161,13 +154,13 @@ TEST_F(PaintTest, BuildsTheSceneInDrawingOrderWithTheStartState) {
 
 TEST_F(PaintTest, TouchComesOnAt4Point4SecondsAndTheIntroVoiceIsCutAt4) {
   start();
-  seconds(4.3);
+  stepSeconds(4.3);
   EXPECT_FALSE(view->isTouchEnabled());
   EXPECT_FALSE(view->bucketItem(0)->isEnabled());
   // A stroke now reaches nobody.
   stroke(kOnWall, kOnWall + Vec2(30, 0), 3);
   EXPECT_EQ(view->stampsDrawn(), 0);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(view->isTouchEnabled());
   EXPECT_TRUE(view->bucketItem(9)->isEnabled());
   const auto* intro = [&]() -> const SimulatedAudioEngine::PlayRecord* {
@@ -204,7 +197,7 @@ TEST_F(PaintTest, TaxiWaitsAreDrawnOncePerSceneAndItReturnsTo74) {
   EXPECT_LE(w1, 10);
   EXPECT_GE(w2, 5);
   EXPECT_LE(w2, 10);
-  seconds(2 + w1 + 2 + 0.05);
+  stepSeconds(2 + w1 + 2 + 0.05);
   EXPECT_NEAR(view->taxi()->getPositionX(), 74, 0.5);
   EXPECT_NEAR(view->taxi()->getPositionY(), 178, 0.5);
 }
@@ -309,13 +302,13 @@ TEST_F(PaintTest, LeavingTheWallBoxStopsTheLoopAndPraiseAndComingBackRestartsThe
   // Still inside: the same loop.
   move(kOnWall + Vec2(4, 0));
   EXPECT_EQ(view->paintingSoundId(), first);
-  seconds(5.05);
+  stepSeconds(5.05);
   EXPECT_EQ(playsOfAny(Phase1_PaintView::appreciationLines()), 1);
 
   move(kOffWall);
   EXPECT_EQ(view->paintingSoundFlag(), 0);
   EXPECT_FALSE(audio().isEffectPlaying(first));
-  seconds(6);
+  stepSeconds(6);
   EXPECT_EQ(playsOfAny(Phase1_PaintView::appreciationLines()), 1);
 
   move(kOnWall);
@@ -323,15 +316,15 @@ TEST_F(PaintTest, LeavingTheWallBoxStopsTheLoopAndPraiseAndComingBackRestartsThe
   EXPECT_NE(view->paintingSoundId(), first);
   EXPECT_TRUE(playing(Phase1_PaintView::kPaintLoop));
   // A fresh 5 s wait.
-  seconds(4.9);
+  stepSeconds(4.9);
   EXPECT_EQ(playsOfAny(Phase1_PaintView::appreciationLines()), 1);
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_EQ(playsOfAny(Phase1_PaintView::appreciationLines()), 2);
 
   up(kOnWall);
   EXPECT_EQ(view->paintingSoundFlag(), 0);
   EXPECT_FALSE(playing(Phase1_PaintView::kPaintLoop));
-  seconds(6);
+  stepSeconds(6);
   EXPECT_EQ(playsOfAny(Phase1_PaintView::appreciationLines()), 2);
 }
 
@@ -361,7 +354,7 @@ TEST_F(PaintTest, TheFinaleOpensThePanelWhichShowsWhenTheFingerLifts) {
   // The map item pulses between 1 and 1.2.
   float lo = 10, hi = 0;
   for (int i = 0; i < 90; ++i) {
-    frames(1);
+    step(1);
     lo = std::min(lo, panel->getMapItem()->getScaleX());
     hi = std::max(hi, panel->getMapItem()->getScaleX());
   }
@@ -369,26 +362,26 @@ TEST_F(PaintTest, TheFinaleOpensThePanelWhichShowsWhenTheFingerLifts) {
   EXPECT_NEAR(lo, 1.0f, 0.05f);
   // Reminders continue after the finale while no finger is down.
   const int idle = idlePlays();
-  seconds(10.1);
+  stepSeconds(10.1);
   EXPECT_EQ(idlePlays(), idle + 1);
 }
 
 TEST_F(PaintTest, IdleReminderRestartsAfreshAtEveryTouchEnd) {
   startPainting();
   // Created at 0: the first reminder at 10 s.
-  seconds(5.3);
+  stepSeconds(5.3);
   EXPECT_EQ(idlePlays(), 0);
-  seconds(0.4);
+  stepSeconds(0.4);
   EXPECT_EQ(idlePlays(), 1);
-  seconds(8);
+  stepSeconds(8);
   tapAt(kOffWall);  // stopped at down, a new 10 s wait from up
-  seconds(9.8);
+  stepSeconds(9.8);
   EXPECT_EQ(idlePlays(), 1);
-  seconds(0.3);
+  stepSeconds(0.3);
   EXPECT_EQ(idlePlays(), 2);
   // While a finger is down, no reminders.
   down(kOffWall);
-  seconds(25);
+  stepSeconds(25);
   EXPECT_EQ(idlePlays(), 2);
   up(kOffWall);
   EXPECT_TRUE(logContains("TouchSprite[101]->setPosition(ccp(POSX*900,POSY*100));"));
@@ -404,14 +397,14 @@ TEST_F(PaintTest, BucketTapsTintTheStampAndTheComplimentIsLatchedFor3Seconds) {
   EXPECT_FLOAT_EQ(view->bucketItem(3)->getScaleX(), 1.1f);
   EXPECT_EQ(playsOfAny(lines), 1);
   EXPECT_TRUE(view->complimentLatch());
-  seconds(1);
+  stepSeconds(1);
   tapAt(bucket(7));
   EXPECT_EQ(view->brushStamp()->getColor(), (Color3B{205, 179, 4}));
   EXPECT_FLOAT_EQ(view->bucketItem(3)->getScaleX(), 1.0f);
   EXPECT_FLOAT_EQ(view->bucketItem(6)->getScaleX(), 1.1f);
   EXPECT_EQ(playsOfAny(lines), 1);
   EXPECT_EQ(plays(Phase1_PaintView::kTap), 2);
-  seconds(2.1);
+  stepSeconds(2.1);
   EXPECT_FALSE(view->complimentLatch());
   tapAt(bucket(10));
   EXPECT_EQ(view->brushStamp()->getColor(), (Color3B{255, 255, 255}));
@@ -421,10 +414,10 @@ TEST_F(PaintTest, BucketTapsTintTheStampAndTheComplimentIsLatchedFor3Seconds) {
 TEST_F(PaintTest, AfterABucketTapNoReminderUntilATouchOutsideTheMenusEnds) {
   startPainting();
   tapAt(bucket(1));
-  seconds(30);
+  stepSeconds(30);
   EXPECT_EQ(idlePlays(), 0);
   tapAt(kOffWall);
-  seconds(10.1);
+  stepSeconds(10.1);
   EXPECT_EQ(idlePlays(), 1);
 }
 
@@ -432,7 +425,7 @@ TEST_F(PaintTest, AfterABucketTapNoReminderUntilATouchOutsideTheMenusEnds) {
 
 TEST_F(PaintTest, AWashDuringTheIntroStartsAtOnceAndTheIntroStillEnablesTouch) {
   start();
-  seconds(1);
+  stepSeconds(1);
   tapAt(kReplay);
   EXPECT_TRUE(playing(Phase1_PaintView::kRainSound));
   EXPECT_FALSE(playing(Phase1_PaintView::kIntroVoice));  // all effects stopped
@@ -440,13 +433,13 @@ TEST_F(PaintTest, AWashDuringTheIntroStartsAtOnceAndTheIntroStillEnablesTouch) {
   EXPECT_EQ(view->washBackdrop()->getPosition(), Vec2(512, 384));
   EXPECT_EQ(view->rain()->getPosition(), Vec2(512, 750));
   // The intro's own end still comes at 4.4 s after creation, mid-wash.
-  seconds(3.25);  // 4.3 s after creation
+  stepSeconds(3.25);  // 4.3 s after creation
   EXPECT_FALSE(view->isTouchEnabled());
-  seconds(0.2);
+  stepSeconds(0.2);
   EXPECT_TRUE(view->isTouchEnabled());
   EXPECT_TRUE(view->replayItem()->isEnabled());
   EXPECT_EQ(view->rain()->getPosition(), Vec2(512, 750));
-  seconds(1.0);  // 4.4 s of rain
+  stepSeconds(1.0);  // 4.4 s of rain
   EXPECT_EQ(view->rain()->getPosition(), Vec2(100000, 100000));
   EXPECT_GT(view->washOverlay()->getOpacity(), 0);
 }
@@ -460,9 +453,9 @@ TEST_F(PaintTest, AWashAfterTheFinaleClearsEverythingForASecondFinale) {
   tapAt(kReplay);
   EXPECT_FALSE(view->isTouchEnabled());
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(view->bucketItem(i)->isEnabled());
-  seconds(6.9);
+  stepSeconds(6.9);
   EXPECT_GT(view->countTouch(), 0);
-  seconds(0.4);
+  stepSeconds(0.4);
   EXPECT_EQ(view->countTouch(), 0);
   EXPECT_EQ(liveMarkers(), 157);
   for (int i = 0; i < 157; ++i) EXPECT_EQ(view->marker(i)->getOpacity(), 255);
@@ -473,7 +466,7 @@ TEST_F(PaintTest, AWashAfterTheFinaleClearsEverythingForASecondFinale) {
   EXPECT_FLOAT_EQ(view->bucketItem(9)->getScaleX(), 1.1f);
   EXPECT_EQ(view->washBackdrop()->getPosition(), Vec2(100000, 100000));
   EXPECT_FALSE(view->isTouchEnabled());
-  seconds(0.8);
+  stepSeconds(0.8);
   EXPECT_TRUE(view->isTouchEnabled());
   EXPECT_EQ(view->washOverlay()->getPosition(), Vec2(100000, 100000));
   EXPECT_EQ(view->washOverlay()->getOpacity(), 0);
@@ -485,11 +478,10 @@ TEST_F(PaintTest, AWashAfterTheFinaleClearsEverythingForASecondFinale) {
 TEST_F(PaintTest, TheBackKeyDuringAWashLeavesForTheMapWithoutTheRain) {
   startPainting();
   tapAt(kReplay);
-  seconds(1);
+  stepSeconds(1);
   ASSERT_TRUE(playing(Phase1_PaintView::kRainSound));
   pressBack();
-  audio().advance(kFrame);
-  frames(1);
+  step(1);
   EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
   EXPECT_NE(dynamic_cast<Zozera_Rurovad_Ede*>(Director::getInstance()->getRunningScene()->getChildren().front()),
             nullptr);
@@ -529,7 +521,7 @@ TEST_F(PaintFrameTest, PaintShowsOnTheWallOnlyAndTheWashClearsTheCanvas) {
   EXPECT_EQ(frameAt(kOffWall), offBefore) << std::hex << offBefore;
 
   tapAt(kReplay);
-  seconds(8.2);
+  stepSeconds(8.2);
   const Texture2D* canvas = view->paintCanvas()->getTexture();
   int opaque = 0;
   for (int y = 0; y < canvas->getPixelsHigh(); ++y)

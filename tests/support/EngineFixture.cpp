@@ -38,7 +38,10 @@ void EngineFixture::setWindowSize(float width, float height) {
 }
 
 void EngineFixture::step(int frames) {
-  for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    Director::getInstance()->mainLoop(kFrame);
+    afterFrame();
+  }
 }
 
 void EngineFixture::stepSeconds(double seconds) { step(static_cast<int>(std::lround(seconds * 60.0))); }

@@ -20,6 +20,8 @@ struct EngineFixture : ::testing::Test {
   void setWindowSize(float width, float height);
 
   void step(int frames = 1);
+  // Runs after every frame that the fixture steps (input helpers included).
+  virtual void afterFrame() {}
   // Whole frames of 1/60 s covering `seconds` (rounded to the nearest frame).
   void stepSeconds(double seconds);
 

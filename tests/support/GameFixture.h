@@ -1,7 +1,7 @@
 #pragma once
 // A headless game: the engine fixture plus a fresh settings store in a temporary writable directory,
 // the simulated audio player, fresh process-wide game state, no device language, and a recorder of
-// every attempted Java call.
+// every attempted Java call. Each stepped frame also moves the simulated audio clock on.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,6 +53,9 @@ struct GameFixture : EngineFixture {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
+
+  // The simulated player keeps time with the frames, as the headless host does.
+  void afterFrame() override { audio_->advance(kFrame); }
 
   engine::SimulatedAudioEngine& audio() { return *audio_; }
   engine::SettingsStore& settings() { return engine::SettingsStore::getInstance(); }
