@@ -37,16 +37,6 @@ class HostLayer : public Layer {
   int touches = 0;
 };
 
-std::string pictureOf(Node* node) {
-  auto* sprite = dynamic_cast<Sprite*>(node);
-  return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-}
-
-Vec2 worldCentre(Node* node) {
-  const Size s = node->getContentSize();
-  return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
-
 }  // namespace
 
 struct PopupTest : GameFixture {

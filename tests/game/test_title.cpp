@@ -30,16 +30,6 @@ using namespace engine;
 
 namespace {
 
-std::string pictureOf(Node* node) {
-  auto* sprite = dynamic_cast<Sprite*>(node);
-  return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
-}
-
-Vec2 worldCentre(Node* node) {
-  const Size s = node->getContentSize();
-  return node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-}
-
 void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
   EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
   EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;

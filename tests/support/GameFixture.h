@@ -13,9 +13,23 @@
 #include "engine/base/FileUtils.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "support/EngineFixture.h"
 #include "support/TestPaths.h"
+
+// The picture a sprite shows (empty for other nodes and missing pictures).
+inline std::string pictureOf(engine::Node* node) {
+  auto* sprite = dynamic_cast<engine::Sprite*>(node);
+  return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : std::string();
+}
+
+// The centre of a node's content in window points.
+inline engine::Vec2 worldCentre(const engine::Node* node) {
+  const engine::Size s = node->getContentSize();
+  return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+}
 
 struct JavaCall {
   std::string classPath, method, arg;
