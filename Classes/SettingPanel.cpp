@@ -1,6 +1,5 @@
 #include "SettingPanel.h"
 
-#include <filesystem>
 #include <new>
 
 #include "DesignSpace.h"
@@ -254,23 +253,10 @@ void SettingPanel::screenshotSize(int& width, int& height) {
 }
 
 bool SettingPanel::saveAtomically(RenderTexture* texture, const std::string& fileName) {
-  if (!texture) return false;
-  const std::string dir = FileUtils::instance().getWritablePath();
-  // A hidden name beside the target, with the same extension so that the format stays the same.
-  const std::string tempName = "." + fileName;
-  std::error_code ec;
-  if (!texture->saveToFile(tempName)) {
-    engine::log("screenshot %s not saved: cannot write %s%s", fileName.c_str(), dir.c_str(), tempName.c_str());
-    std::filesystem::remove(dir + tempName, ec);
-    return false;
-  }
-  std::filesystem::rename(dir + tempName, dir + fileName, ec);
-  if (ec) {
-    engine::log("screenshot %s not saved: %s", fileName.c_str(), ec.message().c_str());
-    std::filesystem::remove(dir + tempName, ec);
-    return false;
-  }
-  return true;
+  // The render texture writes through a temporary file and a rename already.
+  if (texture && texture->saveToFile(fileName)) return true;
+  engine::log("screenshot %s not saved; nothing shared", fileName.c_str());
+  return false;
 }
 
 void SettingPanel::onShareItem() {
