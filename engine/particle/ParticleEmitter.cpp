@@ -40,6 +40,11 @@ void ParticleEmitter::reset() {
   elapsed_ = 0;
 }
 
+void ParticleEmitter::restart() {
+  active_ = true;
+  elapsed_ = 0;
+}
+
 float ParticleEmitter::random11() {
   // xorshift64*: small, fast and the same on every machine.
   rng_ ^= rng_ >> 12;

@@ -39,6 +39,9 @@ class ParticleEmitter {
   void stop();
   // Clears the live particles and starts emitting again from the beginning of the duration.
   void reset();
+  // Starts emitting again from the beginning of the duration, keeping the live particles and the
+  // emission rhythm: restarting every frame gives a steady stream, not a flicker of fresh particles.
+  void restart();
   bool isActive() const { return active_; }
 
   int count() const { return count_; }

@@ -32,6 +32,8 @@ class ParticleSystem : public Node {
 
   void stopSystem() { emitter_.stop(); }
   void resetSystem() { emitter_.reset(); }
+  // Like resetSystem, but the live particles stay and finish their lives.
+  void restartSystem() { emitter_.restart(); }
   bool isActive() const { return emitter_.isActive(); }
   int getParticleCount() const { return emitter_.count(); }
 
