@@ -445,6 +445,7 @@ TEST_F(MapTest, EverySiteOpensItsActivityOneSecondLaterAndOnlyOnce) {
     Director::getInstance()->reset();
     clearLog();
     clearJavaCalls();
+    audio().stopAllEffects();  // the previous activity's voices must not lead the next case's history
     audio().clearHistory();
     Zozera_Rurovad_Ede* map = enterMapAfter(c.openFrom);
     Level_No = 0;  // so that the activity's own write shows
