@@ -299,22 +299,39 @@ void runFill(const DrawCommand& c, const Dest& d, int absX, int absY) {
   pixman_image_unref(wsrc);
 }
 
+// The x extent of a convex quad where it crosses the rows lo <= y <= hi; false when it does not.
+bool slabSpan(const double c[8], double lo, double hi, double* left, double* right) {
+  double l = 1e300, r = -1e300;
+  auto take = [&](double x) {
+    l = std::min(l, x);
+    r = std::max(r, x);
+  };
+  for (int i = 0; i < 4; ++i) {
+    const double px = c[2 * i], py = c[2 * i + 1];
+    const double qx = c[(2 * i + 2) % 8], qy = c[(2 * i + 3) % 8];
+    if (py >= lo && py <= hi) take(px);
+    // Where the edge crosses either boundary row.
+    for (double y : {lo, hi}) {
+      if ((py < y && qy > y) || (py > y && qy < y)) take(px + (y - py) / (qy - py) * (qx - px));
+    }
+  }
+  if (!(l <= r)) return false;
+  *left = l;
+  *right = r;
+  return true;
+}
+
 // Runs one command over target rows [rowBegin, rowEnd); `band` is a view of exactly those rows.
 void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin, int rowEnd, pixman_image_t* band) {
   const int y0 = std::max(c.y0, rowBegin), y1 = std::min(c.y1, rowEnd);
   if (y0 >= y1 || c.x0 >= c.x1) return;
   int x0 = c.x0, x1 = c.x1;
   if (c.margin >= 0) {
-    // A turned quad covers only part of its box in these rows: composite just that span.
-    std::vector<std::pair<double, double>> poly;
-    for (int i = 0; i < 4; ++i) poly.emplace_back(c.corners[2 * i], c.corners[2 * i + 1]);
-    poly = clipPolygon(std::move(poly), -1e300, y0 - c.margin, 1e300, y1 + c.margin);
-    if (poly.size() < 3) return;
-    double lo = poly[0].first, hi = poly[0].first;
-    for (const auto& p : poly) {
-      lo = std::min(lo, p.first);
-      hi = std::max(hi, p.first);
-    }
+    // A turned quad covers only part of its box in these rows: composite just that span (the margin
+    // keeps every sample that is not fully transparent). Finer strips would trim the box's empty
+    // corners further, but pixman's per-box setup costs more than those cheap transparent samples.
+    double lo, hi;
+    if (!slabSpan(c.corners, y0 - c.margin, y1 + c.margin, &lo, &hi)) return;
     x0 = std::max(x0, static_cast<int>(std::floor(std::max(lo - c.margin, -1.0))));
     x1 = std::min(x1, static_cast<int>(std::ceil(std::min(hi + c.margin, 1e9))));
     if (x0 >= x1) return;
@@ -440,6 +457,11 @@ Texture2D* PixmanRenderContext::tintedCopy(const Texture2D& texture, uint8_t r, 
 void PixmanRenderContext::submit(DrawCommand&& cmd) {
   cmd.writeMask = writeMask_;
   if (mode_ == Mode::Record) {
+    // A copy over the whole target with every channel written replaces everything before it (the
+    // frame's clear under a full-window background): those commands need not run.
+    if (cmd.kind == DrawCommand::Kind::Texture && cmd.opaqueCopy && cmd.writeMask == 0xffffffffu && cmd.x0 == 0 &&
+        cmd.y0 == 0 && cmd.x1 == target_->getPixelsWide() && cmd.y1 == target_->getPixelsHigh())
+      commands_.clear();
     if (cmd.texture) held_.emplace_back(cmd.texture);
     commands_.push_back(std::move(cmd));
     return;

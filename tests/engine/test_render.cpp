@@ -386,6 +386,54 @@ TEST(RenderFrame, BandsDoNotChangeThePicture) {
   for (int i = 0; i < 100 * 100; ++i) ASSERT_EQ(one.pixels()[i], many.pixels()[i]) << i;
 }
 
+// A recorded frame skips what an opaque full-window picture replaces; the picture must stay the one
+// drawn command by command, including when the picture only writes some channels, is translucent or
+// leaves a row uncovered.
+TEST(RenderFrame, FullWindowPictureReplacesOnlyWhatItCovers) {
+  constexpr int W = 20, H = 12;
+  std::vector<uint32_t> bg(W * H), spot(5 * 5);
+  for (int i = 0; i < W * H; ++i) bg[i] = argb(255, i % W * 12, i / W * 20, 90);
+  for (int i = 0; i < 25; ++i) spot[i] = argb(128, 100, i * 5, 20);
+  const RefPtr<Texture2D> picture = fromRows(W, H, bg), half = filled(W / 2, H / 2, argb(255, 40, 200, 10));
+  const RefPtr<Texture2D> sprite = fromRows(5, 5, spot);
+  struct Case {
+    const char* name;
+    bool alphaOnly;
+    uint8_t opacity;
+    bool doubled;  // half-size picture scaled 2x (bilinear) instead of a plain copy
+    double shiftY;
+  };
+  const Case cases[] = {{"copy", false, 255, false, 0},        {"scaled", false, 255, true, 0},
+                        {"alpha only", true, 255, false, 0},   {"translucent", false, 200, false, 0},
+                        {"one row short", false, 255, false, 1}, {"scaled, alpha only", true, 255, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](PixmanRenderContext& ctx) {
+      ctx.fillRect(Size(8, 8), AffineTransform::translation(2, 0), Color4B{255, 0, 0, 255}, BlendFunc::alphaPremultiplied());
+      ctx.drawTexture(*sprite, whole(*sprite), Size(5, 5), AffineTransform::translation(12, 3), kWhite,
+                      BlendFunc::alphaPremultiplied());
+      if (c.alphaOnly) ctx.setColorMask(false, false, false, true);
+      const Texture2D& t = c.doubled ? *half : *picture;
+      ctx.drawTexture(t, whole(t), Size(W, H), AffineTransform::translation(0, c.shiftY), Color4B{255, 255, 255, c.opacity},
+                      BlendFunc::alphaPremultiplied());
+      ctx.setColorMask(true, true, true, true);
+      ctx.drawTexture(*sprite, whole(*sprite), Size(5, 5), AffineTransform::translation(4, 6), kWhite,
+                      BlendFunc::alphaPremultiplied());
+    };
+    Renderer recorded(W, H, 3);
+    // A white frame first, so that a clear wrongly left out shows.
+    recorded.beginFrame().fillRect(Size(W, H), {}, kWhite, BlendFunc::alphaPremultiplied());
+    recorded.endFrame();
+    draw(recorded.beginFrame());
+    recorded.endFrame();
+    const RefPtr<Texture2D> target = filled(W, H, 0);
+    PixmanRenderContext immediate(target.get());
+    immediate.clear(0, 0, 0, 1);
+    draw(immediate);
+    for (int i = 0; i < W * H; ++i) ASSERT_EQ(recorded.pixels()[i], target->data()[i]) << i;
+  }
+}
+
 TEST(RenderImage, PngRoundTripKeepsPremultipliedPixels) {
   std::vector<uint32_t> px;
   for (uint32_t a : {0u, 1u, 7u, 100u, 128u, 254u, 255u})
