@@ -92,11 +92,7 @@ void runBirdLoop(Sprite* bird, int i, std::function<void()> next) {
 }  // namespace
 
 Scene* HelloWorld::scene() {
-  Scene* scene = Scene::create();
-  HelloWorld* layer = HelloWorld::create();
-  if (!scene || !layer) return nullptr;
-  scene->addChild(layer);
-  return scene;
+  return Scene::createWithLayer(HelloWorld::create());
 }
 
 HelloWorld::~HelloWorld() = default;

@@ -103,11 +103,7 @@ const std::array<const char*, 3>& Phase1_PaintView::idleLines() {
 }
 
 Scene* Phase1_PaintView::scene() {
-  Phase1_PaintView* layer = Phase1_PaintView::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Phase1_PaintView::create());
 }
 
 Phase1_PaintView::~Phase1_PaintView() = default;

@@ -168,11 +168,7 @@ const std::array<Vec2, Phase2_Crain::kRowCount>& Phase2_Crain::wallPiecePoints()
 // --- creation ---------------------------------------------------------------------------------------
 
 Scene* Phase2_Crain::scene() {
-  Phase2_Crain* layer = Phase2_Crain::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  if (s) s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Phase2_Crain::create());
 }
 
 Phase2_Crain::~Phase2_Crain() {

@@ -123,11 +123,7 @@ const std::array<Vec2, Phase3_JCB::kPartCount>& Phase3_JCB::holeDummyPoints() {
 // --- creation -----------------------------------------------------------------------------------
 
 Scene* Phase3_JCB::scene() {
-  Phase3_JCB* layer = Phase3_JCB::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Phase3_JCB::create());
 }
 
 Phase3_JCB::~Phase3_JCB() = default;

@@ -132,11 +132,7 @@ bool Phase5_Terrace_View::slotOpen(int k) const { return slot_outline[at(k)]->ge
 // --- creation ---------------------------------------------------------------------------------------
 
 Scene* Phase5_Terrace_View::scene() {
-  Phase5_Terrace_View* layer = Phase5_Terrace_View::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Phase5_Terrace_View::create());
 }
 
 Phase5_Terrace_View::~Phase5_Terrace_View() = default;

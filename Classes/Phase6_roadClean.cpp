@@ -74,11 +74,7 @@ float Phase6_roadClean::facing(const Vec2& from, const Vec2& to) {
 }
 
 Scene* Phase6_roadClean::scene() {
-  Phase6_roadClean* layer = Phase6_roadClean::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Phase6_roadClean::create());
 }
 
 Phase6_roadClean::~Phase6_roadClean() = default;

@@ -98,11 +98,7 @@ const std::array<const char*, 5>& RCC_View::praiseLines() {
 }
 
 Scene* RCC_View::scene() {
-  RCC_View* layer = RCC_View::create();
-  if (!layer) return nullptr;
-  Scene* s = Scene::create();
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(RCC_View::create());
 }
 
 RCC_View::~RCC_View() {

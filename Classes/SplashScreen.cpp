@@ -12,11 +12,7 @@
 using namespace engine;
 
 Scene* SplashScreen::scene() {
-  Scene* scene = Scene::create();
-  SplashScreen* layer = SplashScreen::create();
-  if (!scene || !layer) return nullptr;
-  scene->addChild(layer);
-  return scene;
+  return Scene::createWithLayer(SplashScreen::create());
 }
 
 SplashScreen::~SplashScreen() = default;

@@ -166,12 +166,7 @@ Vec2 Zozera_Rurovad_Ede::followPosition(int level) {
 }
 
 Scene* Zozera_Rurovad_Ede::scene() {
-  Zozera_Rurovad_Ede* layer = Zozera_Rurovad_Ede::create();
-  if (!layer) return nullptr;  // the director keeps the current scene
-  Scene* s = Scene::create();
-  if (!s) return nullptr;
-  s->addChild(layer);
-  return s;
+  return Scene::createWithLayer(Zozera_Rurovad_Ede::create());
 }
 
 Zozera_Rurovad_Ede::~Zozera_Rurovad_Ede() = default;

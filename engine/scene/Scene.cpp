@@ -14,4 +14,11 @@ bool Scene::init() {
   return true;
 }
 
+Scene* Scene::createWithLayer(Node* layer) {
+  if (!layer) return nullptr;
+  Scene* scene = create();
+  if (scene) scene->addChild(layer);
+  return scene;
+}
+
 }  // namespace engine

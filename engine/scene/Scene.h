@@ -8,6 +8,8 @@ namespace engine {
 class Scene : public Node {
  public:
   ENGINE_CREATE_FUNC(Scene)
+  // A scene holding `layer` as its only child; null when the layer failed to build (null).
+  static Scene* createWithLayer(Node* layer);
   bool init() override;
 
  protected:

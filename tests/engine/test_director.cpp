@@ -127,7 +127,10 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtTheFrameBoundary) {
 
 TEST_F(DirectorTest, ReplaceWithNullKeepsTheSceneAndLogsOneLine) {
   clearLog();
-  Director::getInstance()->replaceScene(nullptr);
+  // A layer that failed to build gives no scene at all.
+  Scene* failed = Scene::createWithLayer(nullptr);
+  EXPECT_EQ(failed, nullptr);
+  Director::getInstance()->replaceScene(failed);
   step();
   EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
   EXPECT_EQ(logLines().size(), 1u);
