@@ -267,7 +267,7 @@ bool Phase1_PaintView::init() {
   }
 
   // 14. Setting panel (the replay menu follows its hide and show once it exists).
-  settingPanel_ = SettingPanel::create_SettingPanel(this);
+  create_SettingPanel(this);
 
   // 15. Replay, enabled from the start.
   replayItem_ = MenuItemImage::create("Common_Replay.png", "Common_Replay.png",
@@ -458,20 +458,6 @@ void Phase1_PaintView::leaveForMap() {
   AudioEngine::getInstance().stopAllEffects();
   setBackKeyEnabled(false);
   Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene());
-}
-
-// --- panel forwarders -------------------------------------------------------------------------------
-
-void Phase1_PaintView::HideSettingPanel() {
-  if (settingPanel_) settingPanel_->HideSettingPanel();
-}
-
-void Phase1_PaintView::ShowSettingPanel() {
-  if (settingPanel_) settingPanel_->ShowSettingPanel();
-}
-
-void Phase1_PaintView::OpenSettingPanel() {
-  if (settingPanel_) settingPanel_->OpenSettingPanel();
 }
 
 // --- colours and voices -----------------------------------------------------------------------------

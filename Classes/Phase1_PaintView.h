@@ -11,6 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Event;
@@ -26,9 +27,8 @@ class Touch;
 
 class CCMask_For_Nail;
 class ParticleSetup;
-class SettingPanel;
 
-class Phase1_PaintView : public engine::Layer {
+class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(Phase1_PaintView)
@@ -54,11 +54,6 @@ class Phase1_PaintView : public engine::Layer {
   void ReplayCall(engine::Ref* sender);
   void ClearTexture();
   void ClearTexture1();
-
-  // The panel's forwarders (the panel node does the work).
-  void HideSettingPanel();
-  void ShowSettingPanel();
-  void OpenSettingPanel();
 
   // Design values.
   static constexpr int kMarkerCount = 157;
@@ -119,7 +114,6 @@ class Phase1_PaintView : public engine::Layer {
   engine::Menu* bucketMenu(int i) const { return bucketMenus_[static_cast<std::size_t>(i)]; }
   engine::RenderTexture* paintCanvas() const { return Paint_Canvas; }
   CCMask_For_Nail* maskNode() const { return mask_sprite; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
   engine::Menu* replayMenu() const { return replayMenu_; }
   engine::MenuItemImage* replayItem() const { return replayItem_; }
   engine::ParticleSystem* rain() const { return rain_; }
@@ -163,7 +157,6 @@ class Phase1_PaintView : public engine::Layer {
   engine::RenderTexture* Paint_Canvas = nullptr;
   engine::Sprite* Brush_Stamp = nullptr;
   engine::Sprite* Wash_Backdrop = nullptr;
-  SettingPanel* settingPanel_ = nullptr;
   engine::Menu* replayMenu_ = nullptr;
   engine::MenuItemImage* replayItem_ = nullptr;
   engine::ParticleSystem* rain_ = nullptr;

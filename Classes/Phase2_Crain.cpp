@@ -191,7 +191,7 @@ bool Phase2_Crain::init() {
   demoClass::KELPromotion_ShowHomeScreenPopup(false);
   setBackKeyEnabled(true);
   demoClass::KELPromotion_HideMoreButton();
-  settingPanel_ = SettingPanel::create_SettingPanel(this);
+  create_SettingPanel(this);
 
   // 3. The roof's hand, parked until the first roof hint.
   hand_ = Sprite::create("Indication_Hand.png");
@@ -704,10 +704,3 @@ void Phase2_Crain::onBackKey() {
 
 void Phase2_Crain::Level_Screen(float) { Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene()); }
 
-void Phase2_Crain::HideSettingPanel() {
-  if (settingPanel_) settingPanel_->HideSettingPanel();
-}
-
-void Phase2_Crain::ShowSettingPanel() {
-  if (settingPanel_) settingPanel_->ShowSettingPanel();
-}

@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Animate;
@@ -23,13 +24,12 @@ class Touch;
 
 class HintAnimation;
 class ParticleSetup;
-class SettingPanel;
 
 // The burst layer of the newest crane layer; every crane burst fires through it. Not an owner: the
 // crane layer holds the burst layer as its child and clears this when it goes.
 extern ParticleSetup* par;
 
-class Phase2_Crain : public engine::Layer {
+class Phase2_Crain : public engine::Layer, public SettingPanelHost {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(Phase2_Crain)
@@ -58,10 +58,6 @@ class Phase2_Crain : public engine::Layer {
   void appreciation_voice();
   // The sliding hand: from window point (x1, y1) to (x2, y2), `repeats` times, `seconds` a slide.
   void OneWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeats, int seconds);
-
-  // The panel's forwarders; the replay sprite follows the panel menu.
-  void HideSettingPanel();
-  void ShowSettingPanel();
 
   // Design values.
   static constexpr int kLevel = 5;
@@ -119,7 +115,6 @@ class Phase2_Crain : public engine::Layer {
   bool isVoiceBusy() const { return IsVoiceBusy != 0; }
   HintAnimation* hintLayer() const { return hintLayer_; }
   ParticleSetup* particleLayer() const { return particleLayer_; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
   engine::Sprite* background() const { return background_; }
   engine::Sprite* tree(int i) const { return trees_[static_cast<std::size_t>(i)]; }
   engine::Sprite* treeShadow(int i) const { return shadows_[static_cast<std::size_t>(i)]; }
@@ -200,5 +195,4 @@ class Phase2_Crain : public engine::Layer {
   engine::Animate* cabinAnimate_ = nullptr;
   engine::ParticleSystem* particle_ = nullptr;  // child of the layer (the newest flash, or the smoke)
   ParticleSetup* particleLayer_ = nullptr;
-  SettingPanel* settingPanel_ = nullptr;
 };

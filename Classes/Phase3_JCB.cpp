@@ -182,7 +182,7 @@ bool Phase3_JCB::init() {
   config.replayNode = ReplayItem;
   config.replayFollowsPanel = true;
   config.stopSoundsForMap = [this] { stopOwnLoops(); };
-  settingPanel_ = SettingPanel::create_SettingPanel(this, config);
+  create_SettingPanel(this, config);
 
   schedule(schedule_selector(Phase3_JCB::CheckIsDone));
   log("JCB Init");

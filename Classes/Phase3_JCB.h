@@ -13,6 +13,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Event;
@@ -26,9 +27,8 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class SettingPanel;
 
-class Phase3_JCB : public engine::Layer {
+class Phase3_JCB : public engine::Layer, public SettingPanelHost {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(Phase3_JCB)
@@ -195,7 +195,6 @@ class Phase3_JCB : public engine::Layer {
   engine::Sprite* inHole(int k) const { return InHole[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* holeDummy(int k) const { return HoleDummy[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* dragDummy(int k) const { return DragDummy[static_cast<std::size_t>(k - 1)]; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
   // Red-pipe spouts currently on the layer (finished ones are swept when a new one comes).
   std::size_t redPipeSpoutCount() const { return redPipeSpouts_.size(); }
 
@@ -296,7 +295,6 @@ class Phase3_JCB : public engine::Layer {
   std::array<engine::Sprite*, kPartCount> PartIcon{};
   std::array<engine::Sprite*, kPartCount> DragDummy{};
 
-  SettingPanel* settingPanel_ = nullptr;
   engine::Vec2 touchPoint_;
   std::vector<engine::ParticleSystem*> redPipeSpouts_;  // children of the layer
 };

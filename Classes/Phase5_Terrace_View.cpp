@@ -140,14 +140,10 @@ Phase5_Terrace_View::~Phase5_Terrace_View() = default;
 bool Phase5_Terrace_View::init() {
   if (!Layer::init()) return false;
   Level_No = kLevel;
-  create_SettingPanel();
+  create_SettingPanel(this);
   GoogleAnalytics::sendScreen("brindlewerks_Phase5_Terrace_View");
   build_view();
   return true;
-}
-
-void Phase5_Terrace_View::create_SettingPanel() {
-  settingPanel_ = SettingPanel::create_SettingPanel(this);
 }
 
 bool Phase5_Terrace_View::build_view() {
@@ -1022,26 +1018,3 @@ void Phase5_Terrace_View::view_complete(float) {
   ++completions_;
 }
 
-// --- panel forwarders -------------------------------------------------------------------------------
-
-void Phase5_Terrace_View::ActionOnSettingPanel(Ref* item) {
-  if (settingPanel_) settingPanel_->ActionOnSettingPanel(item);
-}
-void Phase5_Terrace_View::OpenSettingPanel() {
-  if (settingPanel_) settingPanel_->OpenSettingPanel();
-}
-void Phase5_Terrace_View::HideSettingPanel() {
-  if (settingPanel_) settingPanel_->HideSettingPanel();
-}
-void Phase5_Terrace_View::ShowSettingPanel() {
-  if (settingPanel_) settingPanel_->ShowSettingPanel();
-}
-void Phase5_Terrace_View::EnabledPanel() {
-  if (settingPanel_) settingPanel_->EnabledPanel();
-}
-void Phase5_Terrace_View::DisabledPanel() {
-  if (settingPanel_) settingPanel_->DisabledPanel();
-}
-void Phase5_Terrace_View::Share_Button_Enable() {
-  if (settingPanel_) settingPanel_->Share_Button_Enable();
-}

@@ -15,6 +15,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Event;
@@ -26,9 +27,8 @@ class Touch;
 }  // namespace engine
 
 class HintAnimation;
-class SettingPanel;
 
-class Phase5_Terrace_View : public engine::Layer {
+class Phase5_Terrace_View : public engine::Layer, public SettingPanelHost {
  public:
   static constexpr int kSlotCount = 15;
   static constexpr int kPileCount = 36;
@@ -61,14 +61,6 @@ class Phase5_Terrace_View : public engine::Layer {
   void flag_count();
 
   // The panel's operations under the host's names (the panel node does the work).
-  void create_SettingPanel();
-  void ActionOnSettingPanel(engine::Ref* item);
-  void OpenSettingPanel();
-  void HideSettingPanel();
-  void ShowSettingPanel();
-  void EnabledPanel();
-  void DisabledPanel();
-  void Share_Button_Enable();
 
   // Design tables.
   struct SlotLayout {
@@ -155,7 +147,6 @@ class Phase5_Terrace_View : public engine::Layer {
   engine::ParticleSystem* toolBurst() const { return toolBurst_; }
   engine::ParticleSystem* phaseBurst() const { return phaseBurst_; }
   HintAnimation* hintLayer() const { return hint_; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
 
   static constexpr float kParkX = 100000, kParkY = 100000;
   static constexpr const char* kIntroVoice = "let's construct the compound wall .mp3";
@@ -270,7 +261,6 @@ class Phase5_Terrace_View : public engine::Layer {
   HintAnimation* hint_ = nullptr;
   engine::ParticleSystem* toolBurst_ = nullptr;
   engine::ParticleSystem* phaseBurst_ = nullptr;
-  SettingPanel* settingPanel_ = nullptr;
   int water_voice_done = 0;
 
   int completions_ = 0;

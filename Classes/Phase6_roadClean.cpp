@@ -199,7 +199,7 @@ bool Phase6_roadClean::init() {
   SettingPanelConfig config;
   config.replayNode = replayMenu_;
   config.replayFollowsPanel = true;
-  settingPanel_ = SettingPanel::create_SettingPanel(this, config);
+  create_SettingPanel(this, config);
   return true;
 }
 
@@ -341,14 +341,6 @@ void Phase6_roadClean::menu_Action(Ref* item) {
 void Phase6_roadClean::navigate_phase6(float) { Director::getInstance()->replaceScene(Phase6_roadClean::scene()); }
 
 void Phase6_roadClean::Level_Screen(float) { Director::getInstance()->replaceScene(Zozera_Rurovad_Ede::scene()); }
-
-void Phase6_roadClean::HideSettingPanel() {
-  if (settingPanel_) settingPanel_->HideSettingPanel();
-}
-
-void Phase6_roadClean::ShowSettingPanel() {
-  if (settingPanel_) settingPanel_->ShowSettingPanel();
-}
 
 // --- cleaning ---------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Event;
@@ -22,9 +23,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class SettingPanel;
-
-class Phase6_roadClean : public engine::Layer {
+class Phase6_roadClean : public engine::Layer, public SettingPanelHost {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(Phase6_roadClean)
@@ -49,10 +48,6 @@ class Phase6_roadClean : public engine::Layer {
 
   // Replay callback: only tag 202 acts.
   void menu_Action(engine::Ref* item);
-
-  // The panel's forwarders (the panel node does the work).
-  void HideSettingPanel();
-  void ShowSettingPanel();
 
   // Design values.
   static constexpr int kPatchCount = 29;
@@ -99,7 +94,6 @@ class Phase6_roadClean : public engine::Layer {
   engine::Sprite* hand() const { return hand_; }
   engine::MenuItemImage* replayItem() const { return replayItem_; }
   engine::Menu* replayMenu() const { return replayMenu_; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
   const engine::Vec2& aimPoint() const { return aimPoint_; }
   const engine::Vec2& touchPoint() const { return touchPoint_; }
   // Brush contact point k (1, 2) as last computed, in window points.
@@ -139,6 +133,5 @@ class Phase6_roadClean : public engine::Layer {
   bool praise_gate = false;
   engine::MenuItemImage* replayItem_ = nullptr;
   engine::Menu* replayMenu_ = nullptr;
-  SettingPanel* settingPanel_ = nullptr;
   int dustRestarts_ = 0;
 };

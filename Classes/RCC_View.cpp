@@ -310,7 +310,7 @@ bool RCC_View::init() {
   SettingPanelConfig config;
   config.replayNode = replayItem_;
   config.replayFollowsPanel = true;
-  settingPanel_ = SettingPanel::create_SettingPanel(this, config);
+  create_SettingPanel(this, config);
   scheduleOnce(schedule_selector(RCC_View::replay_btn_true), kIntroDelay);
   return true;
 }
@@ -583,16 +583,3 @@ void RCC_View::approsiate_sound(float) {
   AudioEngine::getInstance().playEffect(praiseLines()[static_cast<std::size_t>(praise_choice - 1)]);
 }
 
-// --- panel forwarders -------------------------------------------------------------------------------
-
-void RCC_View::HideSettingPanel() {
-  if (settingPanel_) settingPanel_->HideSettingPanel();
-}
-
-void RCC_View::ShowSettingPanel() {
-  if (settingPanel_) settingPanel_->ShowSettingPanel();
-}
-
-void RCC_View::OpenSettingPanel() {
-  if (settingPanel_) settingPanel_->OpenSettingPanel();
-}

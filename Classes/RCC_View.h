@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "SettingPanel.h"
 
 namespace engine {
 class Event;
@@ -23,9 +24,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class SettingPanel;
-
-class RCC_View : public engine::Layer {
+class RCC_View : public engine::Layer, public SettingPanelHost {
  public:
   static engine::Scene* scene();
   ENGINE_CREATE_FUNC(RCC_View)
@@ -52,11 +51,6 @@ class RCC_View : public engine::Layer {
   void move_truck_sound(float dt = 0);
   void finger_move_sound(float dt = 0);
   void approsiate_sound(float dt = 0);
-
-  // The panel's forwarders (the panel node does the work).
-  void HideSettingPanel();
-  void ShowSettingPanel();
-  void OpenSettingPanel();
 
   // Design values.
   static constexpr int kLevel = 2;
@@ -132,7 +126,6 @@ class RCC_View : public engine::Layer {
   engine::MenuItemImage* replayItem() const { return replayItem_; }
   engine::Menu* replayMenu() const { return replayMenu_; }
   engine::RenderTexture* slabCanvas() const { return slabCanvas_; }
-  SettingPanel* settingPanel() const { return settingPanel_; }
   // Eraser draws into the canvas since creation.
   int eraserDraws() const { return eraserDraws_; }
 
@@ -188,7 +181,6 @@ class RCC_View : public engine::Layer {
   unsigned truck_loop_id = 0;
   unsigned pour_loop_id = 0;
   int praise_choice = 0;
-  SettingPanel* settingPanel_ = nullptr;
   int blob_count = 0;
   engine::RenderTexture* slabCanvas_ = nullptr;  // retained by this layer for its whole life
   int eraserDraws_ = 0;

@@ -110,3 +110,23 @@ class SettingPanel : public engine::Node {
   bool replayFollowsPanel_ = true;
   std::function<void()> stopSoundsForMap_;
 };
+
+// What every activity layer offers of its panel: the panel's operations under their own names. The
+// host builds the panel with create_SettingPanel(this, config) while it builds its scene.
+class SettingPanelHost {
+ public:
+  void create_SettingPanel(engine::Node* host, const SettingPanelConfig& config = {}) {
+    settingPanel_ = SettingPanel::create_SettingPanel(host, config);
+  }
+  void ActionOnSettingPanel(engine::Ref* item) { if (settingPanel_) settingPanel_->ActionOnSettingPanel(item); }
+  void OpenSettingPanel() { if (settingPanel_) settingPanel_->OpenSettingPanel(); }
+  void HideSettingPanel() { if (settingPanel_) settingPanel_->HideSettingPanel(); }
+  void ShowSettingPanel() { if (settingPanel_) settingPanel_->ShowSettingPanel(); }
+  void EnabledPanel() { if (settingPanel_) settingPanel_->EnabledPanel(); }
+  void DisabledPanel() { if (settingPanel_) settingPanel_->DisabledPanel(); }
+  void Share_Button_Enable() { if (settingPanel_) settingPanel_->Share_Button_Enable(); }
+  SettingPanel* settingPanel() const { return settingPanel_; }
+
+ protected:
+  SettingPanel* settingPanel_ = nullptr;  // a child of the host layer
+};

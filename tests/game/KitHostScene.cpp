@@ -49,7 +49,7 @@ bool KitHostLayer::initWithOptions(const KitHostOptions& options) {
   addChild(replayMenu_, 100);
 
   create_SettingPanel();
-  panel_->setLayoutWord(options_.layoutWord);
+  settingPanel_->setLayoutWord(options_.layoutWord);
 
   hint_ = HintAnimation::create();
   addChild(hint_, 99);
@@ -78,7 +78,7 @@ void KitHostLayer::create_SettingPanel() {
   config.replayNode = replayMenu_;
   config.replayFollowsPanel = options_.replayFollowsPanel;
   config.stopSoundsForMap = options_.stopSoundsForMap;
-  panel_ = SettingPanel::create_SettingPanel(this, config);
+  SettingPanelHost::create_SettingPanel(this, config);
 }
 
 void KitHostLayer::speak(const std::string& file, float wait, float slot, std::function<void()> done) {

@@ -1,6 +1,6 @@
 #pragma once
 // A small activity-like scene that uses every piece of the scene kit, the way the activities will: a
-// background, a replay menu, the corner setting panel (with forwarding methods of the panel's names),
+// background, a replay menu, the corner setting panel (whose operations the layer offers under their own names),
 // a hint layer and a particle layer at z 99, a mask node over two sprites, and voice slots made of
 // sound actions.
 #include <functional>
@@ -25,21 +25,14 @@ struct KitHostOptions {
   std::function<void()> stopSoundsForMap;
 };
 
-class KitHostLayer : public engine::Layer {
+class KitHostLayer : public engine::Layer, public SettingPanelHost {
  public:
   static KitHostLayer* create(const KitHostOptions& options = {});
   // The scene with the layer as its only child; the layer through `layerOut`.
   static engine::Scene* scene(const KitHostOptions& options = {}, KitHostLayer** layerOut = nullptr);
 
-  // The panel operations under the names every activity offers.
+  // Builds the panel with the options' replay node and map-item behaviour.
   void create_SettingPanel();
-  void ActionOnSettingPanel(engine::Ref* item) { panel_->ActionOnSettingPanel(item); }
-  void OpenSettingPanel() { panel_->OpenSettingPanel(); }
-  void HideSettingPanel() { panel_->HideSettingPanel(); }
-  void ShowSettingPanel() { panel_->ShowSettingPanel(); }
-  void EnabledPanel() { panel_->EnabledPanel(); }
-  void DisabledPanel() { panel_->DisabledPanel(); }
-  void Share_Button_Enable() { panel_->Share_Button_Enable(); }
 
   // A voice line in a slot of `slot` seconds after a wait, then `done`.
   void speak(const std::string& file, float wait, float slot, std::function<void()> done);
@@ -48,7 +41,7 @@ class KitHostLayer : public engine::Layer {
   // The jelly squash on the replay button, as the map does on its buttons.
   void bounceReplay();
 
-  SettingPanel* panel() const { return panel_; }
+  SettingPanel* panel() const { return settingPanel(); }
   HintAnimation* hint() const { return hint_; }
   ParticleSetup* particles() const { return particles_; }
   CCMask_For_Nail* maskNode() const { return mask_; }
@@ -62,7 +55,6 @@ class KitHostLayer : public engine::Layer {
 
  private:
   KitHostOptions options_;
-  SettingPanel* panel_ = nullptr;
   HintAnimation* hint_ = nullptr;
   ParticleSetup* particles_ = nullptr;
   CCMask_For_Nail* mask_ = nullptr;
