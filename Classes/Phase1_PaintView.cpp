@@ -426,13 +426,7 @@ void Phase1_PaintView::runFinale() {
   ++finales_;
 
   OpenSettingPanel();
-  if (settingPanel_) {
-    const float u = DesignSpace::uniformScale();
-    settingPanel_->getMapItem()->runAction(RepeatForever::create(Sequence::create({
-        ScaleTo::create(0.5f, 1.2f * u),
-        ScaleTo::create(0.5f, u),
-    })));
-  }
+  if (settingPanel_) settingPanel_->pulseMapItem(1.2f);
 }
 
 void Phase1_PaintView::stopPaintingSound() {

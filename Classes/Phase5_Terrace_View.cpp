@@ -1010,11 +1010,7 @@ void Phase5_Terrace_View::view_complete(float) {
   audio().playEffect("particle 3.mp3");
   if (phaseBurst_) phaseBurst_->resetSystem();
   OpenSettingPanel();
-  if (settingPanel_) {
-    const float u = DesignSpace::uniformScale();
-    settingPanel_->getMapItem()->runAction(
-        RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 0.95f * u), ScaleTo::create(0.5f, u)})));
-  }
+  if (settingPanel_) settingPanel_->pulseMapItem(0.95f);
   ++completions_;
 }
 

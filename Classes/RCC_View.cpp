@@ -486,13 +486,7 @@ void RCC_View::countCells() {
   audio.playEffect(kFinaleBurstSound);
   audio.playEffect(kFinaleVoice);
   OpenSettingPanel();
-  if (settingPanel_) {
-    const float u = DesignSpace::uniformScale();
-    settingPanel_->getMapItem()->runAction(RepeatForever::create(Sequence::create({
-        ScaleTo::create(0.5f, 1.2f * u),
-        ScaleTo::create(0.5f, u),
-    })));
-  }
+  if (settingPanel_) settingPanel_->pulseMapItem(1.2f);
   finale_pending = 0;
 }
 

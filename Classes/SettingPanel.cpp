@@ -186,11 +186,13 @@ void SettingPanel::OpenSettingPanel() {
     item->stopAllActions();
     item->runAction(MoveTo::create(kSlide, openPosition(i)));
   }
-  if (layoutWord_ != 1) {
-    const float s = DesignSpace::uniformScale();
-    mapItem_->runAction(
-        RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 0.8f * s), ScaleTo::create(0.5f, s)})));
-  }
+  if (layoutWord_ != 1) pulseMapItem(0.8f);
+}
+
+void SettingPanel::pulseMapItem(float peak) {
+  const float s = DesignSpace::uniformScale();
+  mapItem_->runAction(
+      RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, peak * s), ScaleTo::create(0.5f, s)})));
 }
 
 void SettingPanel::HideSettingPanel() {

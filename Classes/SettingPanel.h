@@ -50,6 +50,9 @@ class SettingPanel : public engine::Node {
   void EnabledPanel();
   void DisabledPanel();
   void Share_Button_Enable();
+  // Pulses the map item forever between `peak` times the uniform scale and the uniform scale, 0.5 s each
+  // way (on top of any pulse already running on it).
+  void pulseMapItem(float peak);
 
   // Layout word: 1 column, anything else row. create_SettingPanel sets 1.
   void setLayoutWord(int word) { layoutWord_ = word; }
