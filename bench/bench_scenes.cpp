@@ -1,0 +1,217 @@
+// Every scene of the game: how long building it takes, what one frame of it costs while its intro
+// plays, and the painting's worst input, one move event that drags the brush across the whole wall.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Globals.h"
+#include "HelloWorld.h"
+#include "Phase1_PaintView.h"
+#include "Phase2_Crain.h"
+#include "Phase3_JCB.h"
+#include "Phase5_Terrace_View.h"
+#include "Phase6_roadClean.h"
+#include "RCC_View.h"
+#include "Zozera_Rurovad_Ede.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/simulated/SimulatedAudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+struct SceneEntry {
+  const char* name;
+  Scene* (*build)();
+};
+
+const std::vector<SceneEntry>& scenes() {
+  static const std::vector<SceneEntry> all = {
+      {"HelloWorld", &HelloWorld::scene},
+      {"Zozera_Rurovad_Ede", &Zozera_Rurovad_Ede::scene},
+      {"Phase1_PaintView", &Phase1_PaintView::scene},
+      {"Phase2_Crain", &Phase2_Crain::scene},
+      {"Phase3_JCB", &Phase3_JCB::scene},
+      {"RCC_View", &RCC_View::scene},
+      {"Phase5_Terrace_View", &Phase5_Terrace_View::scene},
+      {"Phase6_roadClean", &Phase6_roadClean::scene},
+  };
+  return all;
+}
+
+constexpr float kFrame = 1.0f / 60;
+
+// A clean director with a window of w x h points (design = window), assets, silent audio and the
+// start-of-game globals, the way the host sets things up before the first scene.
+void prepare(int width, int height) {
+  setLogToStderr(false);
+  Director* director = Director::getInstance();
+  director->reset();
+  GLView* view = GLView::create("bench");
+  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height), ResolutionPolicy::SHOW_ALL);
+  director->setOpenGLView(view);
+  FileUtils::instance().setSearchPaths({BRINDLE_BENCH_ASSET_DIR});
+  AudioEngine::setInstance(std::make_unique<SimulatedAudioEngine>());
+  seedRandom(1);
+  resetGlobals();
+  First_Play = 1;
+  Level_No = 1;
+}
+
+void finish() {
+  Director::getInstance()->reset();
+  AudioEngine::setInstance(nullptr);
+}
+
+void stepSeconds(float seconds) {
+  const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+  for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);
+}
+
+// The build as the host pays it: the scene function and the pool drain that follows in the same frame.
+// The reset outside the clock ends whatever the build scheduled, so no iteration inherits timers.
+// cold:1 empties the texture cache first (the pictures are decoded inside the clock, as on the first
+// visit); cold:0 builds once beforehand, so only the node work is timed (every later visit).
+void BM_SceneBuild(benchmark::State& state, Scene* (*build)()) {
+  const bool cold = state.range(0) != 0;
+  prepare(1024, 768);
+  Director* director = Director::getInstance();
+  if (!cold) {
+    build();
+    AutoreleasePool::instance().drain();
+    director->reset();
+    Level_No = 1;
+  }
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      TextureCache::getInstance().removeAllTextures();
+      state.ResumeTiming();
+    }
+    Scene* scene = build();
+    benchmark::DoNotOptimize(scene);
+    AutoreleasePool::instance().drain();
+    state.PauseTiming();
+    director->reset();
+    Level_No = 1;
+    state.ResumeTiming();
+  }
+  state.counters["textures"] = static_cast<double>(TextureCache::getInstance().size());
+  finish();
+}
+
+// One director step and one full render, a few seconds into the scene so its intro is under way.
+void BM_SceneFrame(benchmark::State& state, Scene* (*build)()) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  Renderer renderer(w, h, threads);
+  prepare(w, h);
+  Director* director = Director::getInstance();
+  Scene* built = build();
+  director->runWithScene(built);
+  stepSeconds(3.0f);
+  const bool leftEarly = director->getRunningScene() != built;
+  for (auto _ : state) {
+    director->mainLoop(kFrame);
+    renderer.render(director->getRunningScene());
+    benchmark::DoNotOptimize(renderer.pixels());
+  }
+  if (leftEarly || director->getRunningScene() != built) state.SetLabel("scene changed while measured");
+  state.counters["threads"] = renderer.threadCount();
+  finish();
+}
+
+Touch* touchAt(const Vec2& glPoint) {
+  Touch* t = Touch::create(0, Director::getInstance()->convertToUI(glPoint));
+  t->retain();
+  return t;
+}
+
+// A 600-point horizontal stroke through the middle of the wall in one move event: ~600 stamps into
+// the canvas, then the coverage test. The roller is picked first so the stamp has its real size.
+void BM_PaintLongStroke(benchmark::State& state) {
+  prepare(1024, 768);
+  Director* director = Director::getInstance();
+  Scene* scene = Phase1_PaintView::scene();
+  auto* view = static_cast<Phase1_PaintView*>(scene->getChildren().front());
+  director->runWithScene(scene);
+  stepSeconds(4.5f);
+  if (!view->isTouchEnabled()) {
+    state.SkipWithError("touch still off after the intro");
+    finish();
+    return;
+  }
+
+  Event began(Event::Type::TouchesBegan), moved(Event::Type::TouchesMoved), ended(Event::Type::TouchesEnded);
+  {
+    const Vec2 roller = view->roller()->getParent()->convertToWorldSpace(view->roller()->getPosition());
+    Touch* t = touchAt(roller);
+    view->onTouchesBegan({t}, &began);
+    view->onTouchesEnded({t}, &ended);
+    t->release();
+  }
+  const Rect wall = view->wallMask()->getBoundingBox();
+  const Vec2 from = view->convertToWorldSpace(Vec2(wall.getMidX() - 300, wall.getMidY()));
+  const Vec2 to = view->convertToWorldSpace(Vec2(wall.getMidX() + 300, wall.getMidY()));
+  const Vec2 toView = director->convertToUI(to);
+
+  const int stampsBefore = view->stampsDrawn();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Touch* t = touchAt(from);
+    view->onTouchesBegan({t}, &began);
+    t->setTouchInfo(0, toView);
+    state.ResumeTiming();
+    view->onTouchesMoved({t}, &moved);
+    state.PauseTiming();
+    view->onTouchesEnded({t}, &ended);
+    t->release();
+    AutoreleasePool::instance().drain();
+    state.ResumeTiming();
+  }
+  if (state.iterations() > 0)
+    state.counters["stamps"] =
+        static_cast<double>(view->stampsDrawn() - stampsBefore) / static_cast<double>(state.iterations());
+  state.counters["tool"] = view->selectedTool();
+  finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const SceneEntry& s : scenes())
+    benchmark::RegisterBenchmark((std::string("BM_SceneBuild/") + s.name).c_str(), BM_SceneBuild, s.build)
+        ->ArgName("cold")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond);
+  // threads 0 = one per core.
+  for (const SceneEntry& s : scenes()) {
+    auto* b = benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), BM_SceneFrame, s.build);
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{2048, 1536}})
+      for (int threads : {0, 1}) b->Args({w, h, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("BM_PaintLongStroke", BM_PaintLongStroke)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
