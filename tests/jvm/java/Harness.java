@@ -79,6 +79,16 @@ public final class Harness {
     System.out.println("title calls: " + titleCalls);
     boolean realTitle = titleCalls.contains("sendScreen(\"brindlewerks_HelloWorld\")");
 
+    // A rebuild while the title shows: GL state only, one foreground notice, no music restart.
+    NativeProbe.watchNotification("event_come_to_foreground");
+    int tracks = NativeProbe.musicTracksStarted();
+    EngineRenderer.nativeInit(1024, 768);
+    frames(3);
+    check(NativeProbe.notificationCount("event_come_to_foreground") == 1, "a rebuild posts event_come_to_foreground once");
+    check(tracks > 0 && NativeProbe.musicTracksStarted() == tracks, "a rebuild does not restart the music");
+    check(NativeProbe.runningSceneId() == title, "a rebuild keeps the title running");
+    checkCalls(Recorder.take(), List.of(), "a rebuild while the title shows makes no calls");
+
     // Taps and keys reach the engine; other keys are not ours.
     tap(100, 100);
     EngineRenderer.nativeTouchesCancel(new int[] {1, 2}, new float[] {1, 2}, new float[] {3, 4});

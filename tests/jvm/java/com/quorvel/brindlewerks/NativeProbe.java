@@ -9,4 +9,7 @@ public final class NativeProbe {
   public static native long runningSceneId();
   public static native boolean boolSetting(String key, boolean fallback);
   public static native float floatSetting(String key, float fallback);
+  public static native void watchNotification(String name);
+  public static native int notificationCount(String name);
+  public static native int musicTracksStarted();
 }
