@@ -309,7 +309,7 @@ void HelloWorld::CreateTitle() {
   runDropIn(titleGroup_, design(-55, -30));
   schedule(schedule_selector(HelloWorld::EyeBlinking), 3.0f);
 
-  playArrow_ = Sprite::create("MainScreenPlayArrow.png");
+  playArrow_ = screenScaled(Sprite::create("MainScreenPlayArrow.png"));
   playArrow_->setPosition(design(621, 1156));
   addChild(playArrow_);
   runDropIn(playArrow_, design(621, 666));

@@ -322,6 +322,21 @@ TEST_F(TitleTest, ArrowBoxIsTheTapAreaOnOrdinaryWindows) {
   EXPECT_TRUE(playTapped(title));
 }
 
+TEST_F(TitleTest, PlayArrowTakesTheScreenScaleOnEveryAxis) {
+  setWindowSize(1280, 800);
+  HelloWorld* title = openTitle();
+  ASSERT_NE(title, nullptr);
+  EXPECT_FLOAT_EQ(title->playArrow()->getScaleX(), 1.25f);
+  EXPECT_FLOAT_EQ(title->playArrow()->getScaleY(), 800.0f / 768.0f);
+  // Its tap area grows with it.
+  EXPECT_NEAR(title->playArrow()->getBoundingBox().size.width, title->playArrow()->getContentSize().width * 1.25f,
+              1e-3);
+  stepSeconds(4.5);
+  const Rect box = title->playArrow()->getBoundingBox();
+  tap({box.origin.x + box.size.width - 2, box.origin.y + box.size.height / 2});
+  EXPECT_TRUE(playTapped(title));
+}
+
 TEST_F(TitleTallTest, ArrowTapAreaIsShifted44PointsRight) {
   HelloWorld* title = openTitle();
   ASSERT_TRUE(isIphone5);
