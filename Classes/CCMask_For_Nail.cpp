@@ -16,10 +16,9 @@ namespace {
 
 constexpr BlendFunc kCutBlend{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
 
-// The engine's assertion report: message, source file, function and line.
+// The assertion report, on one line: message, source file, function and line.
 void assertReport(const char* message, const char* function, int line) {
-  engine::log("Assert failed: %s\nAssertion failed! in file:%s function:%s line:%d", message, "CCMask_For_Nail.cpp",
-              function, line);
+  engine::log("assertion failed: %s (file %s, function %s, line %d)", message, "CCMask_For_Nail.cpp", function, line);
 }
 
 }  // namespace

@@ -118,7 +118,17 @@ TEST_F(MaskTest, MissingObjectOrMaskFailsWithTheReport) {
                                                       c.mask ? solid(4, 4, 0, 0, 0, 255) : nullptr);
     EXPECT_EQ(node, nullptr);
     EXPECT_TRUE(logContains(c.report)) << c.report;
-    EXPECT_TRUE(logContains("initWithObject"));
+    // One line naming the file, the function and the line.
+    int reports = 0;
+    for (const std::string& l : logLines()) {
+      if (l.find(c.report) == std::string::npos) continue;
+      ++reports;
+      EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+      EXPECT_NE(l.find("CCMask_For_Nail.cpp"), std::string::npos) << l;
+      EXPECT_NE(l.find("initWithObject"), std::string::npos) << l;
+      EXPECT_NE(l.find("line "), std::string::npos) << l;
+    }
+    EXPECT_EQ(reports, 1);
   }
 }
 

@@ -359,6 +359,7 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   const uint32_t cached = static_cast<uint32_t>(TextureCache::getInstance().size());
   ASSERT_GT(cached, 0u);
   tap(windowPointOf(panel->getShareItem()));
+  EXPECT_EQ(TextureCache::getInstance().size(), 0u) << "the share empties the texture cache";
   EXPECT_EQ(shares(), 1);
   ASSERT_TRUE(fs::exists(shotPath()));
   for (const auto& e : fs::directory_iterator(dataDir()))
