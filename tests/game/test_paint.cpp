@@ -226,6 +226,19 @@ TEST_F(PaintTest, TapsDrawNothingAndAToolTapChangesOnlyTheTool) {
   EXPECT_EQ(view->stampsDrawn(), 0);
 }
 
+TEST_F(PaintTest, AStrokeThatStartsOnAToolPicksItAndPaintsFromThere) {
+  startPainting();
+  down(kSpray);
+  EXPECT_EQ(view->selectedTool(), 3);
+  EXPECT_EQ(view->stampsDrawn(), 0);
+  move(kSpray + Vec2(5, 0));
+  // Six stamps from the tool's place on, at the spray's size.
+  EXPECT_EQ(view->stampsDrawn(), 6);
+  EXPECT_FLOAT_EQ(view->brushStamp()->getScaleX(), 3.0f);
+  up(kSpray + Vec2(5, 0));
+  EXPECT_EQ(view->selectedTool(), 3);
+}
+
 TEST_F(PaintTest, AStrokeStampsOncePerPointOfTravelEndingOnTheCurrentPoint) {
   startPainting();
   struct Case { float length; int stamps; };
