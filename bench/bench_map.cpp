@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Globals.h"
+#include "BenchGame.h"
 #include "Zozera_Rurovad_Ede.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioEngine.h"
@@ -34,19 +34,8 @@ void countSprites(Node* node, const AffineTransform& parentToWorld, const Rect& 
 }
 
 Scene* enterMap(int width, int height, int level) {
-  setLogToStderr(false);
+  bench::prepareGame(width, height, level);
   Director* director = Director::getInstance();
-  director->reset();
-  GLView* view = GLView::create("bench");
-  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-  view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height), ResolutionPolicy::SHOW_ALL);
-  director->setOpenGLView(view);
-  FileUtils::instance().setSearchPaths({BRINDLE_BENCH_ASSET_DIR});
-  AudioEngine::setInstance(std::make_unique<SimulatedAudioEngine>());
-  seedRandom(1);
-  resetGlobals();
-  First_Play = 1;
-  Level_No = level;
   director->runWithScene(Zozera_Rurovad_Ede::scene());
   // Let every recipe get going (the bees grow, the road cleaner drives off).
   for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
@@ -70,8 +59,7 @@ void BM_MapFrame(benchmark::State& state) {
   state.counters["sprites"] = all;
   state.counters["on_window"] = shown;
   state.counters["threads"] = renderer.threadCount();
-  director->reset();
-  AudioEngine::setInstance(nullptr);
+  bench::finishGame();
 }
 
 void MapArgs(benchmark::internal::Benchmark* b) {

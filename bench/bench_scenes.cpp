@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchGame.h"
 #include "Globals.h"
 #include "HelloWorld.h"
 #include "Phase1_PaintView.h"
@@ -55,28 +56,8 @@ const std::vector<SceneEntry>& scenes() {
 
 constexpr float kFrame = 1.0f / 60;
 
-// A clean director with a window of w x h points (design = window), assets, silent audio and the
-// start-of-game globals, the way the host sets things up before the first scene.
-void prepare(int width, int height) {
-  setLogToStderr(false);
-  Director* director = Director::getInstance();
-  director->reset();
-  GLView* view = GLView::create("bench");
-  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-  view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height), ResolutionPolicy::SHOW_ALL);
-  director->setOpenGLView(view);
-  FileUtils::instance().setSearchPaths({BRINDLE_BENCH_ASSET_DIR});
-  AudioEngine::setInstance(std::make_unique<SimulatedAudioEngine>());
-  seedRandom(1);
-  resetGlobals();
-  First_Play = 1;
-  Level_No = 1;
-}
-
-void finish() {
-  Director::getInstance()->reset();
-  AudioEngine::setInstance(nullptr);
-}
+void prepare(int width, int height) { bench::prepareGame(width, height, 1); }
+void finish() { bench::finishGame(); }
 
 void stepSeconds(float seconds) {
   const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
