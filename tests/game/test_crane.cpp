@@ -81,31 +81,16 @@ struct CraneTest : GameFixture {
     touchUp(0, target(2 * s + 4));
   }
 
-  int plays(const std::string& file) const {
-    const auto& h = const_cast<CraneTest*>(this)->audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
   int praisePlays() const {
     int n = 0;
     for (const char* line : Phase2_Crain::appreciationLines()) n += plays(line);
     return n;
-  }
-  bool playing(const std::string& file) const {
-    for (const auto& e : const_cast<CraneTest*>(this)->audio().playingEffects())
-      if (e.file == file) return true;
-    return false;
   }
   const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) const {
     const auto& h = const_cast<CraneTest*>(this)->audio().history();
     for (auto it = h.rbegin(); it != h.rend(); ++it)
       if (it->file == file) return &*it;
     return nullptr;
-  }
-  int logCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
   }
   std::size_t childCount() const { return view->getChildrenCount(); }
   bool panelVisible() const { return view->settingPanel()->getMenu()->isVisible(); }

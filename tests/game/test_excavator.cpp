@@ -46,21 +46,6 @@ struct JcbTest : GameFixture {
     step(1);
   }
 
-  int plays(const std::string& file) const {
-    const auto& h = sim().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
-  bool playing(const std::string& file) const {
-    for (const auto& e : sim().playingEffects())
-      if (e.file == file) return true;
-    return false;
-  }
-  int logCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
   int visibleStones(int truck) const {
     int n = 0;
     for (int i = 0; i < Phase3_JCB::kStonesPerTruck; ++i)

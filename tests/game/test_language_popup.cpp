@@ -61,10 +61,6 @@ struct PopupTest : GameFixture {
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<HelloWorld*>(scene->getChildren()[0]);
   }
-  int plays(const std::string& file) {
-    const auto& h = audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
   HostLayer* host = nullptr;
 };
 

@@ -75,10 +75,6 @@ struct MapTest : GameFixture {
   }
   static Vec2 design(float x, float y) { return DesignSpace::point(x, y); }
 
-  int countLog(const std::string& line) const {
-    auto lines = logLines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
   int countCalls(const std::string& method, const std::string& arg = "") const {
     int n = 0;
     for (const JavaCall& c : javaCalls())
@@ -452,7 +448,7 @@ TEST_F(MapTest, EverySiteOpensItsActivityOneSecondLaterAndOnlyOnce) {
     Sprite* site = map->site(c.site);
     const Vec2 p = onWindow(map, site);
     tap(p);
-    EXPECT_EQ(countLog(c.line), 1);
+    EXPECT_EQ(logCountExact(c.line), 1);
     EXPECT_EQ(clicks(), 1);
     EXPECT_FALSE(map->isTouchEnabled());
     EXPECT_FALSE(map->isBackKeyEnabled());
@@ -462,7 +458,7 @@ TEST_F(MapTest, EverySiteOpensItsActivityOneSecondLaterAndOnlyOnce) {
 
     tap(p);  // touch is off: no second opening
     pressBack();
-    EXPECT_EQ(countLog(c.line), 1);
+    EXPECT_EQ(logCountExact(c.line), 1);
     stepSeconds(1.0 - 5 * kFrame);
     EXPECT_EQ(currentMap(), map);
     stepSeconds(4 * kFrame);
@@ -484,11 +480,11 @@ TEST_F(MapTest, TheRoadCleanersTapAreaDrivesWithIt) {
   expectNear(truck->getPosition(), design(1290, 1175), 2, "halfway up its road");
 
   tap(start);  // where it was: nothing
-  EXPECT_EQ(countLog("Road Cleaning View"), 0);
+  EXPECT_EQ(logCountExact("Road Cleaning View"), 0);
   EXPECT_TRUE(map->isTouchEnabled());
 
   tap(now + Vec2(0, 0.6f));
-  EXPECT_EQ(countLog("Road Cleaning View"), 1);
+  EXPECT_EQ(logCountExact("Road Cleaning View"), 1);
   stepSeconds(1.1);
   EXPECT_NE(runningLayer<Phase6_roadClean>(), nullptr);
 }
@@ -503,7 +499,7 @@ TEST_F(MapTest, DragEndingOverASiteOpensIt) {
   const Vec2 q = onWindow(map, map->site(Zozera_Rurovad_Ede::kCrane));
   touchMove(0, q);
   touchUp(0, q);
-  EXPECT_EQ(countLog("Cren View"), 1);
+  EXPECT_EQ(logCountExact("Cren View"), 1);
   EXPECT_EQ(map->tapIgnore(), 0);
 }
 
@@ -512,7 +508,7 @@ TEST_F(MapTest, TouchesOffTheSitesOnlyScroll) {
   tap({20, 20});
   tap({1000, 380});
   for (const char* line : {"Cren View", "Road Cleaning View", "Color House View", "RCC View", "Terrese View", "JCB View"})
-    EXPECT_EQ(countLog(line), 0) << line;
+    EXPECT_EQ(logCountExact(line), 0) << line;
   EXPECT_TRUE(map->isTouchEnabled());
   EXPECT_EQ(clicks(), 0);
 }
@@ -524,7 +520,7 @@ TEST_F(MapTest, LanguageButtonOpensThePopupOnTouchBegan) {
   touchDown(0, design(960, 710));
   EXPECT_TRUE(isMultiLanguagePopupOpen);
   EXPECT_EQ(clicks(), 1);
-  EXPECT_EQ(countLog("HD"), 1);
+  EXPECT_EQ(logCountExact("HD"), 1);
   Node* popup = map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag);
   ASSERT_NE(popup, nullptr);
   EXPECT_NE(dynamic_cast<LanguageSelection*>(popup), nullptr);
@@ -539,8 +535,8 @@ TEST_F(MapTest, OpenPopupBlocksSitesAndTheLanguageButton) {
   isMultiLanguagePopupOpen = true;
   tap(onWindow(map, map->site(Zozera_Rurovad_Ede::kColourHouse)));
   tap(design(960, 710));
-  EXPECT_EQ(countLog("Color House View"), 0);
-  EXPECT_EQ(countLog("HD"), 0);
+  EXPECT_EQ(logCountExact("Color House View"), 0);
+  EXPECT_EQ(logCountExact("HD"), 0);
   EXPECT_EQ(clicks(), 0);
   EXPECT_EQ(map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag), nullptr);
   EXPECT_TRUE(map->isTouchEnabled());
@@ -557,7 +553,7 @@ TEST_F(MapTest, OpenPopupBlocksSitesAndTheLanguageButton) {
   ASSERT_TRUE(isMultiLanguagePopupOpen);
   tap(onWindow(map, map->site(Zozera_Rurovad_Ede::kColourHouse)));
   stepSeconds(1.5);
-  EXPECT_EQ(countLog("Color House View"), 0);
+  EXPECT_EQ(logCountExact("Color House View"), 0);
 }
 
 TEST_F(MapTest, BackKeyClosesThePopupFirstThenGoesToTheTitle) {
@@ -586,7 +582,7 @@ TEST_F(MapTest, BackButtonGoesToTheTitleLeavingEffectsPlaying) {
   const unsigned loop = audio().playEffect("particle.mp3", true);
   const Vec2 button = map->backMenu()->convertToWorldSpace(map->backItem()->getPosition());
   tap(button);
-  EXPECT_EQ(countLog("HD"), 1);
+  EXPECT_EQ(logCountExact("HD"), 1);
   EXPECT_EQ(clicks(), 1);
   EXPECT_TRUE(audio().isEffectPlaying(loop));
   step(1);

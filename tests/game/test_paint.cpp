@@ -67,15 +67,6 @@ struct PaintTest : GameFixture {
     up(to);
   }
 
-  int plays(const std::string& file) const {
-    return static_cast<int>(std::count_if(audio_().history().begin(), audio_().history().end(),
-                                          [&](const auto& r) { return r.file == file; }));
-  }
-  bool playing(const std::string& file) const {
-    for (const auto& e : audio_().playingEffects())
-      if (e.file == file) return true;
-    return false;
-  }
   int playsOfAny(const std::array<const char*, 6>& lines) const {
     int n = 0;
     for (const auto& r : audio_().history())
@@ -91,12 +82,6 @@ struct PaintTest : GameFixture {
     for (const auto& r : audio_().history())
       for (const char* l : Phase1_PaintView::idleLines())
         if (r.file == l) ++n;
-    return n;
-  }
-  int logCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : logLines())
-      if (l.find(text) != std::string::npos) ++n;
     return n;
   }
   int liveMarkers() const {

@@ -60,30 +60,15 @@ struct RoadTest : GameFixture {
     return s && !s->getChildren().empty() && dynamic_cast<Zozera_Rurovad_Ede*>(s->getChildren().front());
   }
 
-  int plays(const std::string& file) const {
-    const auto& h = const_cast<RoadTest*>(this)->audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
   const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) {
     const SimulatedAudioEngine::PlayRecord* found = nullptr;
     for (const auto& r : audio().history())
       if (r.file == file) found = &r;
     return found;
   }
-  bool playing(const std::string& file) {
-    for (const auto& e : audio().playingEffects())
-      if (e.file == file) return true;
-    return false;
-  }
   int praisePlays() const {
     int n = 0;
     for (const char* l : Road::praiseLines()) n += plays(l);
-    return n;
-  }
-  int logCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : logLines())
-      if (l == text) ++n;
     return n;
   }
   std::vector<std::string> dirtLines() const {
@@ -446,7 +431,7 @@ TEST_F(RoadTest, ReplayWorksDuringTheIntroOnceAndRebuildsTheRoadASecondLater) {
   const unsigned loop = view->sweeperLoopId();
   clearLog();
   tap(kReplay);
-  EXPECT_EQ(logCount("202"), 1);
+  EXPECT_EQ(logCountExact("202"), 1);
   EXPECT_EQ(view->replayItem()->getTag(), 1000);
   EXPECT_EQ(plays(Road::kReplayClick), 1);
   EXPECT_EQ(audio().findPlay(loop)->reason, Reason::StoppedById);
@@ -454,7 +439,7 @@ TEST_F(RoadTest, ReplayWorksDuringTheIntroOnceAndRebuildsTheRoadASecondLater) {
   stepSeconds(0.6);
   EXPECT_TRUE(playing(Road::kIntroVoice));
   tap(kReplay);
-  EXPECT_EQ(logCount("1000"), 1);
+  EXPECT_EQ(logCountExact("1000"), 1);
   EXPECT_EQ(plays(Road::kReplayClick), 1);
   EXPECT_EQ(running(), view);
   stepSeconds(0.4);

@@ -65,19 +65,6 @@ struct SlabTest : GameFixture {
     step();
   }
 
-  int plays(const std::string& file) { return static_cast<int>(std::count_if(
-      audio().history().begin(), audio().history().end(), [&](const auto& r) { return r.file == file; })); }
-  bool playing(const std::string& file) {
-    for (const auto& e : audio().playingEffects())
-      if (e.file == file) return true;
-    return false;
-  }
-  int logCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : logLines())
-      if (l == text) ++n;
-    return n;
-  }
   int cellsWithTag(int tag) const {
     int n = 0;
     for (int c = 1; c <= RCC_View::kCellCount; ++c)
@@ -400,7 +387,7 @@ TEST_F(SlabTest, ZeroLengthStrokeErasesAndCountsTheCellUnderIt) {
   EXPECT_EQ(view->rubCell(14)->getTag(), 3);
   EXPECT_EQ(view->rubCell(13)->getTag(), 1);
   EXPECT_EQ(view->rubCount(), cellsWithTag(3));
-  EXPECT_EQ(logCount("1"), 1);
+  EXPECT_EQ(logCountExact("1"), 1);
   EXPECT_EQ(view->slabHand()->getScaleX(), 0);
   // Again on the same cells: nothing more is counted.
   const int counted = view->rubCount();
@@ -452,8 +439,8 @@ TEST_F(SlabTest, ThirtyCellsBringTheFinaleOnce) {
   EXPECT_GE(view->rubCount(), 30);
   EXPECT_TRUE(view->slabDone());
   EXPECT_FALSE(view->finalePending());
-  EXPECT_EQ(logCount("30"), 1);
-  EXPECT_GE(logCount("comp"), 1);
+  EXPECT_EQ(logCountExact("30"), 1);
+  EXPECT_GE(logCountExact("comp"), 1);
   EXPECT_EQ(plays(RCC_View::kFinaleBurstSound), 1);
   EXPECT_EQ(plays(RCC_View::kFinaleVoice), 1);
   EXPECT_FALSE(view->isScheduled(schedule_selector(RCC_View::approsiate_sound)));
@@ -474,10 +461,10 @@ TEST_F(SlabTest, ThirtyCellsBringTheFinaleOnce) {
   }
 
   // Further moves only log "comp"; nothing leaves by itself.
-  const int comps = logCount("comp");
+  const int comps = logCountExact("comp");
   Scene* running = Director::getInstance()->getRunningScene();
   stroke({300, 450}, {310, 450}, 2);
-  EXPECT_EQ(logCount("comp"), comps + 2);
+  EXPECT_EQ(logCountExact("comp"), comps + 2);
   EXPECT_EQ(plays(RCC_View::kFinaleVoice), 1);
   stepSeconds(20);
   EXPECT_EQ(Director::getInstance()->getRunningScene(), running);
@@ -509,7 +496,7 @@ TEST_F(SlabTest, ReplayStopsOnlyTheLoopsAndBuildsAFreshSlab) {
   clearLog();
   tap(kReplay);
   step();
-  EXPECT_EQ(logCount("202"), 1);
+  EXPECT_EQ(logCountExact("202"), 1);
   EXPECT_FALSE(playing(RCC_View::kTruckLoop));
   EXPECT_FALSE(playing(RCC_View::kPourLoop));
   EXPECT_TRUE(playing(RCC_View::kMixtureVoice));

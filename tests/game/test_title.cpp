@@ -52,10 +52,6 @@ struct TitleTest : GameFixture {
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<HelloWorld*>(scene->getChildren()[0]);
   }
-  int plays(const std::string& file) {
-    const auto& h = audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
   std::vector<std::string> languagesSent() const {
     std::vector<std::string> sent;
     for (const JavaCall& c : javaCalls())

@@ -95,15 +95,6 @@ struct WallTest : GameFixture {
     step(1);
   }
 
-  int plays(const std::string& file) const {
-    const auto& h = const_cast<WallTest*>(this)->audio().history();
-    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
-  }
-  bool playing(const std::string& file) const {
-    for (const auto& e : const_cast<WallTest*>(this)->audio().playingEffects())
-      if (e.file == file) return true;
-    return false;
-  }
   int navPlays() const {
     int n = 0;
     for (const char* v : kNavVoices) n += plays(v);

@@ -1,5 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/base/FileUtils.h"
@@ -83,6 +85,17 @@ std::vector<std::string> EngineFixture::logLines() const {
 void EngineFixture::clearLog() {
   std::lock_guard<std::mutex> lock(logMutex_);
   log_.clear();
+}
+
+int EngineFixture::logCount(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(logMutex_);
+  return static_cast<int>(
+      std::count_if(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+int EngineFixture::logCountExact(const std::string& line) const {
+  std::lock_guard<std::mutex> lock(logMutex_);
+  return static_cast<int>(std::count(log_.begin(), log_.end(), line));
 }
 
 bool EngineFixture::logContains(const std::string& text) const {

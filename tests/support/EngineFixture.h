@@ -36,6 +36,9 @@ struct EngineFixture : ::testing::Test {
   std::vector<std::string> logLines() const;
   void clearLog();
   bool logContains(const std::string& text) const;
+  // Captured lines that contain `text`, and lines equal to `line`.
+  int logCount(const std::string& text) const;
+  int logCountExact(const std::string& line) const;
 
  private:
   void queueTouch(int phase, int id, engine::Vec2 glPoint);

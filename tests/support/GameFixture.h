@@ -2,6 +2,7 @@
 // A headless game: the engine fixture plus a fresh settings store in a temporary writable directory,
 // the simulated audio player, fresh process-wide game state, no device language, and a recorder of
 // every attempted Java call. Each stepped frame also moves the simulated audio clock on.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,6 +73,17 @@ struct GameFixture : EngineFixture {
   void afterFrame() override { audio_->advance(kFrame); }
 
   engine::SimulatedAudioEngine& audio() { return *audio_; }
+  const engine::SimulatedAudioEngine& audio() const { return *audio_; }
+  // How often `file` was started, and whether an effect of it plays now.
+  int plays(const std::string& file) const {
+    const auto& h = audio_->history();
+    return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.file == file; }));
+  }
+  bool playing(const std::string& file) const {
+    for (const auto& e : audio_->playingEffects())
+      if (e.file == file) return true;
+    return false;
+  }
   engine::SettingsStore& settings() { return engine::SettingsStore::getInstance(); }
   const std::string& dataDir() const { return dataDir_; }
 
