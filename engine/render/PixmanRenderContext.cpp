@@ -210,6 +210,17 @@ pixman_image_t* makeCoverage(const double corners[8], int absX, int absY, int w,
   return coverage;
 }
 
+// Writes texel times the command's premultiplied vertex colour, channel by channel, into `out`.
+void tintInto(const DrawCommand& c, pixman_image_t* src, int sx, int sy, pixman_image_t* out, int w, int h) {
+  const pixman_color_t mc{static_cast<uint16_t>(mul255(c.modR, c.modA) * 257),
+                          static_cast<uint16_t>(mul255(c.modG, c.modA) * 257),
+                          static_cast<uint16_t>(mul255(c.modB, c.modA) * 257), static_cast<uint16_t>(c.modA * 257)};
+  pixman_image_t* ca = pixman_image_create_solid_fill(&mc);
+  pixman_image_set_component_alpha(ca, 1);
+  pixman_image_composite32(PIXMAN_OP_SRC, src, ca, out, sx, sy, 0, 0, 0, 0, w, h);
+  pixman_image_unref(ca);
+}
+
 // rx, ry: where the clipped region starts inside the command's box.
 void runTexture(const DrawCommand& c, const Dest& d, int rx, int ry) {
   const Texture2D& t = *c.texture;
@@ -238,13 +249,7 @@ void runTexture(const DrawCommand& c, const Dest& d, int rx, int ry) {
     }
     frag.create(0, d.w, d.h);
     if (c.tinted) {
-      const pixman_color_t mc{static_cast<uint16_t>(mul255(c.modR, c.modA) * 257),
-                              static_cast<uint16_t>(mul255(c.modG, c.modA) * 257),
-                              static_cast<uint16_t>(mul255(c.modB, c.modA) * 257), static_cast<uint16_t>(c.modA * 257)};
-      pixman_image_t* ca = pixman_image_create_solid_fill(&mc);
-      pixman_image_set_component_alpha(ca, 1);
-      pixman_image_composite32(PIXMAN_OP_SRC, src, ca, frag.image, sx, sy, 0, 0, 0, 0, d.w, d.h);
-      pixman_image_unref(ca);
+      tintInto(c, src, sx, sy, frag.image, d.w, d.h);
       pixman_image_composite32(PIXMAN_OP_IN_REVERSE, coverage, nullptr, frag.image, 0, 0, 0, 0, 0, 0, d.w, d.h);
     } else {
       if (c.modA < 255) {
@@ -259,13 +264,7 @@ void runTexture(const DrawCommand& c, const Dest& d, int rx, int ry) {
   } else if (c.tinted) {
     // The fragment itself: texel times the premultiplied vertex colour, channel by channel.
     frag.create(0, d.w, d.h);
-    const pixman_color_t mc{static_cast<uint16_t>(mul255(c.modR, c.modA) * 257),
-                            static_cast<uint16_t>(mul255(c.modG, c.modA) * 257),
-                            static_cast<uint16_t>(mul255(c.modB, c.modA) * 257), static_cast<uint16_t>(c.modA * 257)};
-    pixman_image_t* ca = pixman_image_create_solid_fill(&mc);
-    pixman_image_set_component_alpha(ca, 1);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, ca, frag.image, sx, sy, 0, 0, 0, 0, d.w, d.h);
-    pixman_image_unref(ca);
+    tintInto(c, src, sx, sy, frag.image, d.w, d.h);
     s = ws = wm = Layer{frag.image, 0, 0};
   } else if (c.modA < 255) {
     const pixman_color_t mc{0, 0, 0, static_cast<uint16_t>(c.modA * 257)};
