@@ -32,8 +32,21 @@ void TouchDispatcher::removeBackKeyLayer(Layer* layer) {
 void TouchDispatcher::reset() {
   for (auto& [id, menu] : claims_) menu->release();
   claims_.clear();
-  for (auto& [id, touch] : touches_) touch->release();
+  for (auto& [id, flight] : touches_) flight.touch->release();
   touches_.clear();
+}
+
+void TouchDispatcher::forget(int id) {
+  if (auto it = claims_.find(id); it != claims_.end()) {
+    Menu* menu = it->second;
+    claims_.erase(it);
+    menu->release();
+  }
+  if (auto it = touches_.find(id); it != touches_.end()) {
+    Touch* t = it->second.touch;
+    touches_.erase(it);
+    t->release();
+  }
 }
 
 bool TouchDispatcher::isLive(Layer* layer) {
@@ -79,29 +92,37 @@ void TouchDispatcher::deliverToLayers(Phase phase, const std::vector<Touch*>& to
 void TouchDispatcher::dispatchTouches(Phase phase, const std::vector<Point>& input) {
   std::vector<Point> points = input;
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.id < b.id; });
+  const uint64_t sceneSerial = Director::getInstance()->getRunningSceneSerial();
 
   std::vector<Touch*> touches;  // held for the whole dispatch
   if (phase == Phase::Began) {
     for (const Point& p : points) {
-      // A host that repeats a began for a finger in flight: the old touch is cancelled first.
+      // A host that repeats a began for a finger in flight: the old touch is cancelled first (only
+      // towards a menu of the scene it began under).
       if (auto it = claims_.find(p.id); it != claims_.end()) {
         Menu* menu = it->second;
         claims_.erase(it);
-        if (auto old = touches_.find(p.id); old != touches_.end()) menu->onTouchCancelled(old->second);
+        if (auto old = touches_.find(p.id); old != touches_.end() && old->second.sceneSerial == sceneSerial)
+          menu->onTouchCancelled(old->second.touch);
         menu->release();
       }
+      forget(p.id);
       Touch* t = Touch::create(p.id, p.view);
       t->retain();
-      if (auto it = touches_.find(p.id); it != touches_.end()) it->second->release();
-      touches_[p.id] = t;
+      touches_[p.id] = InFlight{t, sceneSerial};
       touches.push_back(t);
     }
   } else {
     for (const Point& p : points) {
       auto it = touches_.find(p.id);
       if (it == touches_.end()) continue;  // a touch we never saw begin
-      it->second->setTouchInfo(p.id, p.view);
-      touches.push_back(it->second);
+      if (it->second.sceneSerial != sceneSerial) {
+        // Began under an earlier running scene: this scene never saw it begin.
+        if (phase == Phase::Ended || phase == Phase::Cancelled) forget(p.id);
+        continue;
+      }
+      it->second.touch->setTouchInfo(p.id, p.view);
+      touches.push_back(it->second.touch);
     }
   }
   for (Touch* t : touches) t->retain();
@@ -157,7 +178,7 @@ void TouchDispatcher::dispatchTouches(Phase phase, const std::vector<Point>& inp
   if (phase == Phase::Ended || phase == Phase::Cancelled) {
     for (Touch* t : touches) {
       auto it = touches_.find(t->getID());
-      if (it != touches_.end() && it->second == t) {
+      if (it != touches_.end() && it->second.touch == t) {
         t->release();
         touches_.erase(it);
       }

@@ -5,7 +5,13 @@
 // - The other touches go to the layers with touch on, as one set sorted by touch id, in the order the
 //   layers turned touch on. Layers switched off during a dispatch are skipped at once; layers (and
 //   menus) that join during a dispatch do not get the event being dispatched.
+// - A touch belongs to the scene that was running when it began. Once another scene runs, the touch
+//   reaches no layer or menu any more (neither its moves nor its end or cancel): the new scene never
+//   saw it begin. Its claim is dropped with the old scene. The next touch that begins is delivered as
+//   usual. Within one scene a layer that turns touch on while a touch is down still gets its moves and
+//   end.
 // - The back key reaches every back-key layer of the running scene once, in the order they turned it on.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -50,7 +56,14 @@ class TouchDispatcher {
 
   std::vector<Layer*> touchLayers_;    // not retained: a layer leaves the list in its destructor
   std::vector<Layer*> backKeyLayers_;
-  std::map<int, Touch*> touches_;      // retained, by id
+  // Drops the touch `id` and its claim, if any, without telling anyone.
+  void forget(int id);
+
+  struct InFlight {
+    Touch* touch;          // retained
+    uint64_t sceneSerial;  // the director's running-scene serial when it began
+  };
+  std::map<int, InFlight> touches_;    // by id
   std::map<int, Menu*> claims_;        // retained, by touch id
 };
 

@@ -37,6 +37,7 @@ void Director::runWithScene(Scene* scene) {
   }
   scene->retain();
   runningScene_ = scene;
+  ++runningSceneSerial_;
   scene->onEnter();
 }
 
@@ -69,6 +70,7 @@ void Director::setNextScene() {
     old->cleanup();
   }
   runningScene_ = next;
+  ++runningSceneSerial_;
   next->onEnter();
   if (old) old->release();
 }
@@ -179,6 +181,7 @@ void Director::reset() {
   if (runningScene_) {
     Scene* old = runningScene_;
     runningScene_ = nullptr;
+    ++runningSceneSerial_;
     old->onExit();
     old->cleanup();
     old->release();

@@ -29,6 +29,9 @@ class Director {
   void runWithScene(Scene* scene);
   void replaceScene(Scene* scene);
   Scene* getRunningScene() const { return runningScene_; }
+  // Changes each time another scene starts running (and at reset): the touch dispatcher tells by it
+  // under which running scene a touch began. Game thread only.
+  uint64_t getRunningSceneSerial() const { return runningSceneSerial_; }
 
   // The design resolution of the GL view (1024 x 768 while there is none).
   Size getWinSize() const;
@@ -88,6 +91,7 @@ class Director {
   std::unique_ptr<TouchDispatcher> touchDispatcher_;
   Scene* runningScene_ = nullptr;  // retained
   Scene* nextScene_ = nullptr;     // retained
+  uint64_t runningSceneSerial_ = 0;
   GLView* glView_ = nullptr;       // retained
   bool animating_ = true;
   bool justResumed_ = false;

@@ -97,6 +97,9 @@ void Menu::onTouchMoved(Touch* touch) {
 void Menu::onTouchEnded(Touch* touch) {
   if (!tracking_ || touch->getID() != trackingId_) return;
   tracking_ = false;
+  // The end point counts like a last move: the item fires only when the finger is still on it,
+  // whether or not moves came first.
+  select(itemForTouch(touch));
   MenuItem* item = selected_;
   if (!item) return;
   // Hold the item and the menu through the callback: it may remove either.

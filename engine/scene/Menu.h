@@ -3,7 +3,8 @@
 // visible menu whose ancestors are visible claims a touch that begins on one of its enabled, visible
 // items (hit-tested in the item's own space, topmost item first). A claimed touch goes to that menu
 // only: the item under the finger is selected, and its callback runs (with the item) when the touch
-// ends over it. A cancelled touch just unselects. A new menu stands at the window centre and, like a
+// ends over it: the end point is hit-tested like a move, so a finger that comes up off the item fires
+// nothing, whether or not moves came first. A cancelled touch just unselects. A new menu stands at the window centre and, like a
 // layer, is placed by its lower-left corner.
 #include <functional>
 #include <string>

@@ -1,4 +1,5 @@
-// Touch and back-key dispatch: menu claims, layer order, switching during dispatch.
+// Touch and back-key dispatch: menu claims, layer order, switching during dispatch, touches across a
+// change of scene.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -195,6 +197,54 @@ TEST_F(InputTest, ClaimedTouchSelectsWhileOnTheItemAndFiresOnReleaseOverIt) {
   EXPECT_TRUE(g_events.empty());
 }
 
+TEST_F(InputTest, AClaimedTouchFiresOnlyWhenItEndsOnTheItem) {
+  MenuItemImage* i = item("item", Vec2(300, 300));  // (250, 250) to (350, 350)
+  layer->addChild(menuAtOrigin({i}));
+
+  // Down on, up off, without a move in between.
+  touchDown(0, Vec2(300, 300));
+  ASSERT_TRUE(i->isSelected());
+  touchUp(0, Vec2(512, 384));
+  EXPECT_TRUE(g_events.empty()) << "released in the middle of the window";
+  EXPECT_FALSE(i->isSelected());
+  // Just past the edge.
+  touchDown(0, Vec2(300, 300));
+  touchUp(0, Vec2(351, 300));
+  EXPECT_TRUE(g_events.empty()) << "released one point past the item's edge";
+
+  // Down on, up off, with moves that stay on the item until the end.
+  touchDown(0, Vec2(300, 300));
+  touchMove(0, Vec2(320, 320));
+  touchMove(0, Vec2(340, 340));
+  EXPECT_TRUE(i->isSelected());
+  touchUp(0, Vec2(700, 600));
+  EXPECT_TRUE(g_events.empty()) << "moved on the item, released off it";
+
+  // Down on, up on: without moves, and after moves within the item; the edge counts as on.
+  touchDown(0, Vec2(300, 300));
+  touchUp(0, Vec2(300, 300));
+  touchDown(0, Vec2(260, 260));
+  touchUp(0, Vec2(350, 350));
+  touchDown(0, Vec2(300, 300));
+  touchMove(0, Vec2(600, 600));
+  touchMove(0, Vec2(300, 340));
+  touchUp(0, Vec2(340, 300));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"item:tapped", "item:tapped", "item:tapped"}));
+  EXPECT_FALSE(i->isSelected());
+}
+
+TEST_F(InputTest, TheEndPointIsHitTestedInTheItemsOwnSpace) {
+  MenuItemImage* i = item("item", Vec2(500, 400));
+  i->setRotation(45);  // the corners of the upright box lie outside the turned picture
+  layer->addChild(menuAtOrigin({i}));
+  touchDown(0, Vec2(500, 400));
+  touchUp(0, Vec2(548, 448));  // inside the bounding box, outside the item
+  EXPECT_TRUE(g_events.empty());
+  touchDown(0, Vec2(500, 400));
+  touchUp(0, Vec2(565, 400));  // inside the turned item, past its unturned edge
+  EXPECT_EQ(g_events, (std::vector<std::string>{"item:tapped"}));
+}
+
 TEST_F(InputTest, LayersGetUnclaimedTouchesInTheOrderTheyTurnedTouchOn) {
   RecLayer* early = RecLayer::create("early");  // added first, turns touch on last
   RecLayer* late = RecLayer::create("late");
@@ -307,6 +357,135 @@ TEST_F(InputTest, ARemovedLayerOrMenuGetsNoFurtherEvents) {
   touchUp(1, Vec2(300, 300));
   touchUp(2, Vec2(900, 700));
   EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:2", "child:began:2", "L:ended:2"}));
+}
+
+// --- touches across a change of scene -------------------------------------------------------------
+
+struct SceneChangeTest : InputTest {
+  // Replaces the running scene with one that holds a layer `name` with touch on, and lets it swap.
+  RecLayer* changeScene(const std::string& name) {
+    Scene* next = Scene::create();
+    RecLayer* l = RecLayer::create(name);
+    next->addChild(l);
+    l->setTouchEnabled(true);
+    Director::getInstance()->replaceScene(next);
+    step();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    return l;
+  }
+};
+
+TEST_F(SceneChangeTest, ATouchFromAnEarlierSceneReachesNoLayerOfTheNextOne) {
+  touchDown(0, Vec2(100, 100));
+  touchDown(1, Vec2(200, 200));
+  touchMove(0, Vec2(110, 110));
+  RecLayer* next = changeScene("next");
+  touchMove(0, Vec2(120, 120));
+  touchMove(1, Vec2(210, 210));
+  touchUp(0, Vec2(130, 130));
+  touchCancel(1, Vec2(220, 220));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0", "L:began:1", "L:moved:0"}));
+  EXPECT_EQ(Director::getInstance()->getTouchDispatcher()->touchesInFlight(), 0u) << "their ends forgot them";
+
+  // The next touch that begins is delivered as usual, with a reference point of its own.
+  g_events.clear();
+  touchDown(0, Vec2(300, 300));
+  ASSERT_EQ(next->last.size(), 1u);
+  EXPECT_EQ(next->last[0]->getPreviousLocation(), Vec2(300, 300));
+  touchMove(0, Vec2(310, 300));
+  EXPECT_EQ(next->last[0]->getPreviousLocation(), Vec2(300, 300));
+  touchUp(0, Vec2(310, 300));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"next:began:0", "next:moved:0", "next:ended:0"}));
+}
+
+TEST_F(SceneChangeTest, AcrossTwoChangesAndInSetsWithNewTouches) {
+  touchDown(0, Vec2(100, 100));
+  changeScene("second");
+  RecLayer* third = changeScene("third");
+  touchDown(1, Vec2(500, 500));
+  // One set with the old finger and the new one: only the new one is delivered.
+  Director* d = Director::getInstance();
+  const int idv[] = {0, 1};
+  const float xs[] = {120, 520}, ys[] = {600, 200};
+  d->handleTouchesMove(2, idv, xs, ys);
+  step();
+  ASSERT_EQ(third->last.size(), 1u);
+  EXPECT_EQ(third->last[0]->getLocation(), Vec2(520, 568));
+  d->handleTouchesEnd(2, idv, xs, ys);
+  step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0", "third:began:1", "third:moved:1", "third:ended:1"}));
+}
+
+TEST_F(SceneChangeTest, ARepeatedBeganForAnOldFingerStartsANewTouch) {
+  touchDown(0, Vec2(100, 100));
+  changeScene("next");
+  touchDown(0, Vec2(400, 400));  // the host lost the end of the first
+  touchMove(0, Vec2(410, 400));
+  touchUp(0, Vec2(410, 400));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0", "next:began:0", "next:moved:0", "next:ended:0"}));
+}
+
+TEST_F(SceneChangeTest, ATouchFromAnEarlierSceneReachesNoMenuOfTheNextOne) {
+  // An unclaimed touch of the old scene, lifted over an item of the new one.
+  touchDown(0, Vec2(300, 300));
+  RecLayer* next = changeScene("next");
+  MenuItemImage* i = item("newItem", Vec2(300, 300));
+  next->addChild(menuAtOrigin({i}));
+  touchMove(0, Vec2(305, 305));
+  EXPECT_FALSE(i->isSelected());
+  touchUp(0, Vec2(305, 305));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0"}));
+
+  // A touch claimed by a menu of the old scene: the old claim ends with its scene, and neither menu
+  // hears of the finger again.
+  g_events.clear();
+  MenuItemImage* j = item("nextOld", Vec2(700, 300));
+  next->addChild(menuAtOrigin({j}));
+  touchDown(2, Vec2(700, 300));
+  ASSERT_TRUE(j->isSelected());
+  RecLayer* last = changeScene("last");
+  EXPECT_FALSE(j->isSelected());
+  MenuItemImage* k = item("lastItem", Vec2(700, 300));
+  last->addChild(menuAtOrigin({k}));
+  touchMove(2, Vec2(701, 300));
+  EXPECT_FALSE(k->isSelected());
+  touchUp(2, Vec2(701, 300));
+  EXPECT_TRUE(g_events.empty());
+
+  // New touches work the new scene's menu as usual.
+  tap(Vec2(700, 300));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"lastItem:tapped"}));
+}
+
+TEST_F(SceneChangeTest, ALayerOfTheSameSceneStillGetsATouchThatBeganBeforeItTurnedTouchOn) {
+  RecLayer* later = RecLayer::create("later");
+  scene->addChild(later);
+  touchDown(0, Vec2(100, 100));
+  later->setTouchEnabled(true);
+  touchMove(0, Vec2(120, 100));
+  ASSERT_EQ(later->last.size(), 1u);
+  EXPECT_EQ(later->last[0]->getPreviousLocation(), Vec2(100, 100));
+  touchUp(0, Vec2(120, 100));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0", "L:moved:0", "later:moved:0", "L:ended:0",
+                                                "later:ended:0"}));
+}
+
+TEST_F(SceneChangeTest, ASceneChangeInsideATouchHandlerTakesEffectForTheNextEvent) {
+  // The began that asks for the change still reaches the old scene's other layers; the rest of that
+  // touch does not reach the new scene.
+  RecLayer* second = RecLayer::create("second");
+  scene->addChild(second);
+  second->setTouchEnabled(true);
+  Scene* next = Scene::create();
+  RecLayer* nextLayer = RecLayer::create("next");
+  next->addChild(nextLayer);
+  nextLayer->setTouchEnabled(true);
+  layer->onBegan = [&](const std::vector<Touch*>&) { Director::getInstance()->replaceScene(next); };
+  touchDown(0, Vec2(100, 100));
+  ASSERT_EQ(Director::getInstance()->getRunningScene(), next);
+  touchMove(0, Vec2(110, 100));
+  touchUp(0, Vec2(110, 100));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"L:began:0", "second:began:0"}));
 }
 
 }  // namespace
