@@ -79,8 +79,10 @@ void SettingsStore::loadLocked() {
     } else if (!doc.is_object()) {
       problem = "is not a JSON object";
     } else {
-      for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
+      // A value that fits none of the store's types is dropped on its own; the rest is kept.
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
         const json& v = it.value();
+        std::string unfit;
         if (v.is_boolean()) {
           loaded.emplace(it.key(), v.get<bool>());
         } else if (v.is_number_integer()) {
@@ -92,7 +94,7 @@ void SettingsStore::loadLocked() {
           if (fits)
             loaded.emplace(it.key(), static_cast<int>(v.get<std::int64_t>()));
           else
-            problem = "has an integer out of range for \"" + it.key() + "\"";
+            unfit = "an integer out of range";
         } else if (v.is_number_float()) {
           const double d = v.get<double>();
           // Below FLT_MAX plus half a float step, the value rounds to a finite float.
@@ -100,12 +102,15 @@ void SettingsStore::loadLocked() {
           if (std::isfinite(d) && std::fabs(d) < kFloatLimit)
             loaded.emplace(it.key(), static_cast<float>(d));
           else
-            problem = "has a number out of range for \"" + it.key() + "\"";
+            unfit = "a number out of range";
         } else if (v.is_string()) {
           loaded.emplace(it.key(), v.get<std::string>());
         } else {
-          problem = "has a value of the wrong type for \"" + it.key() + "\"";
+          unfit = "a value of the wrong type";
         }
+        if (!unfit.empty())
+          log("settings: %s has %s for \"%s\"; that value is dropped, the others are kept", path.c_str(),
+              unfit.c_str(), it.key().c_str());
       }
     }
   }

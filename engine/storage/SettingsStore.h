@@ -4,8 +4,10 @@
 // Values keep their type (bool, int, float or text): reading a key with a different type returns the
 // default. flush() writes
 // the whole store atomically (temporary file, fsync, rename), so a crash leaves either the old or the
-// new file. A missing file means defaults; a corrupt one (bad JSON, a value that is not a bool, an int
-// or a float) is renamed aside to "settings.json.corrupt-<n>", logged, and the store starts empty.
+// new file. A missing file means defaults; a corrupt one (not JSON, or not a JSON object) is renamed
+// aside to "settings.json.corrupt-<n>", logged, and the store starts empty. A single value that fits
+// none of the types (an integer beyond the int range, a number beyond the float range, null, a list
+// or an object) is dropped alone, with one log line naming its key; the other keys are kept.
 // The file is read at the first use; reload() reads it again (the host may have changed it).
 // All calls are safe from any thread.
 #include <map>

@@ -106,15 +106,9 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
       "",                            // empty
       "{\"a\": tr",                  // truncated
       "not json at all",             //
+      "{\"ok\": true, \"a\": 1",     // cut short after good values
       "[true, 1]",                   // not an object
-      "{\"a\": [\"text\"]}",         // wrong value types
-      "{\"a\": null}",               //
-      "{\"a\": [1]}",                //
-      "{\"a\": {\"b\": 1}}",         //
-      "{\"a\": 99999999999}",        // does not fit an int
-      "{\"a\": 1e300}",              // does not fit a float
-      "{\"a\": 3.4028236e38}",       // rounds past the largest float
-      "{\"ok\": true, \"a\": null}"  // one bad value spoils the file
+      "7",                           //
   };
   int n = 0;
   for (const std::string& text : corrupt) {
@@ -136,6 +130,45 @@ TEST_F(SettingsTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
   ASSERT_TRUE(store().flush());
   store().reload();
   EXPECT_EQ(store().getIntegerForKey("a"), 4);
+}
+
+TEST_F(SettingsTest, AValueThatFitsNoTypeIsDroppedAloneAndTheRestKept) {
+  const std::vector<std::string> bad = {
+      "99999999999",     // does not fit an int
+      "-2147483649",     //
+      "1e300",           // does not fit a float
+      "3.4028236e38",    // rounds past the largest float
+      "null",            // no type of ours
+      "[1]",             //
+      "{\"b\": 1}",      //
+  };
+  for (const std::string& value : bad) {
+    SCOPED_TRACE("value: " + value);
+    const std::string text = "{\"IsLocalAppLanguage\": true, \"MyMultiLanguageID\": " + value +
+                             ", \"Scale_Ratio\": 0.5, \"Ad_Gravity_Bottom\": false, \"id\": \"x\"}";
+    writeText(file(), text);
+    logs.clear();
+    store().reload();
+    EXPECT_EQ(store().getIntegerForKey("MyMultiLanguageID", -3), -3);
+    EXPECT_TRUE(store().getBoolForKey("IsLocalAppLanguage", false));
+    EXPECT_EQ(store().getFloatForKey("Scale_Ratio"), 0.5f);
+    EXPECT_FALSE(store().getBoolForKey("Ad_Gravity_Bottom", true));
+    EXPECT_EQ(store().getStringForKey("id"), "x");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("\"MyMultiLanguageID\""), std::string::npos) << logs[0];
+    EXPECT_EQ(slurp(file()), text) << "the file stays where it is";
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+  }
+
+  // Two bad values: one line for each; the next flush writes the kept values without them.
+  writeText(file(), R"({"MyMultiLanguageID": 99999999999, "IsLocalAppLanguage": true, "Scale_Ratio": null})");
+  logs.clear();
+  store().reload();
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[0].find("\"MyMultiLanguageID\""), std::string::npos) << logs[0];
+  EXPECT_NE(logs[1].find("\"Scale_Ratio\""), std::string::npos) << logs[1];
+  ASSERT_TRUE(store().flush());
+  EXPECT_EQ(nlohmann::json::parse(slurp(file())), nlohmann::json::parse(R"({"IsLocalAppLanguage": true})"));
 }
 
 TEST_F(SettingsTest, InterruptedFlushLeavesThePreviousFileWhole) {
