@@ -83,7 +83,7 @@ int demoClass::parseScaleText(const char* text) {
   return static_cast<int>(value > INT_MAX ? INT_MAX : value);
 }
 
-void demoClass::ScaleMyView(const char* text) {
+void demoClass::ScaleMyView(const char* text, bool sceneAtArrival) {
   if (!text) {
     engine::logLine("ScaleMyView: null text ignored");
     return;
@@ -93,7 +93,7 @@ void demoClass::ScaleMyView(const char* text) {
   if (n < kMinScaleValue) n = kMinScaleValue;
   if (n > kMaxScaleValue) n = kMaxScaleValue;
   ScalePixels = static_cast<float>(n + 1);
-  ScaleMyView_Global();
+  if (sceneAtArrival) ScaleMyView_Global();
   engine::log("%d View Scale", n);
 }
 

@@ -24,7 +24,10 @@ class demoClass {
   static void ScaleMyView_Global();
 
   // The Java side's notices, carried out on the game thread. `text` may be null (a null Java string).
-  static void ScaleMyView(const char* text);
+  // `sceneAtArrival` tells whether a scene was running when the call came in from the Java side: a
+  // call from before the first scene only sets ScalePixels, although the splash runs by the time the
+  // game thread carries it out.
+  static void ScaleMyView(const char* text, bool sceneAtArrival = true);
   static void AdColonyAdAvailable();
   static void AdColonyVideoShown();
 

@@ -6,12 +6,14 @@
 // queues them for the next frame.
 #include <jni.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
+#include "GameThreadState.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -128,7 +130,15 @@ std::optional<TouchArrays> many(JNIEnv* env, jintArray ids, jfloatArray xs, jflo
   return t;
 }
 
+std::atomic<bool> g_sceneRunning{false};
+
 }  // namespace
+
+bool jni_host::sceneRunning() { return g_sceneRunning.load(); }
+
+void jni_host::noteGameThreadState() {
+  g_sceneRunning.store(engine::Director::getInstance()->getRunningScene() != nullptr);
+}
 
 extern "C" {
 
@@ -154,6 +164,7 @@ JNIEXPORT void JNICALL Java_com_quorvel_engine_EngineRenderer_nativeInit(JNIEnv*
     director->setOpenGLView(view);
     g_app = new AppDelegate();
     g_app->run();
+    jni_host::noteGameThreadState();
     return;
   }
   // The GL context was rebuilt: restore GL state only; the running scene simply continues.
@@ -168,6 +179,7 @@ JNIEXPORT void JNICALL Java_com_quorvel_engine_EngineRenderer_nativeRender(JNIEn
   engine::Director* director = engine::Director::getInstance();
   const double dt = director->getAnimationInterval();
   director->mainLoop(static_cast<float>(dt));
+  jni_host::noteGameThreadState();
   // Without a device player the simulated one keeps the sounds' clock with the game's.
   if (auto* simulated = dynamic_cast<engine::SimulatedAudioEngine*>(&engine::AudioEngine::getInstance()))
     if (director->isAnimating()) simulated->advance(dt);

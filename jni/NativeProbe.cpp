@@ -1,11 +1,13 @@
 // Read-only diagnostics for the host's integration test (com.quorvel.brindlewerks.NativeProbe): what the
-// game state looks like from the Java side. Called on the game thread, between frames.
+// game state looks like from the Java side. Called on the game thread, between frames. Built only into
+// the library that the JVM test loads, never into the production library.
 #include <jni.h>
 
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "Globals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioEngine.h"
 #include "engine/base/Log.h"
@@ -36,6 +38,8 @@ JNIEXPORT jfloat JNICALL Java_com_quorvel_brindlewerks_NativeProbe_runningSceneA
 JNIEXPORT jlong JNICALL Java_com_quorvel_brindlewerks_NativeProbe_runningSceneId(JNIEnv*, jclass) {
   return static_cast<jlong>(reinterpret_cast<intptr_t>(engine::Director::getInstance()->getRunningScene()));
 }
+
+JNIEXPORT jfloat JNICALL Java_com_quorvel_brindlewerks_NativeProbe_scalePixels(JNIEnv*, jclass) { return ScalePixels; }
 
 JNIEXPORT jboolean JNICALL Java_com_quorvel_brindlewerks_NativeProbe_boolSetting(JNIEnv* env, jclass, jstring key,
                                                                                   jboolean fallback) {

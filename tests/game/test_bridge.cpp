@@ -195,6 +195,30 @@ TEST_F(BridgeTest, ScaleMyViewNullTextAndNoScene) {
   EXPECT_TRUE(logContains("50 View Scale"));
 }
 
+TEST_F(BridgeTest, ScaleMyViewThatArrivedBeforeAnySceneLeavesTheFirstSceneAlone) {
+  settings().setBoolForKey("Ad_Gravity_Bottom", true);
+  settings().setFloatForKey("Scale_Ratio", 1.0f);
+  ASSERT_TRUE(settings().flush());
+  // Posted as the host posts it before the first scene, and carried out in the first scene's frame.
+  Director::getInstance()->performFunctionInGameThread([] { demoClass::ScaleMyView("50", false); });
+  engine::Scene* scene = runScene();
+  EXPECT_EQ(ScalePixels, 51.0f);
+  EXPECT_TRUE(logContains("50 View Scale"));
+  EXPECT_EQ(scene->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+  EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
+  stepSeconds(0.6);
+  EXPECT_EQ(scene->getScaleY(), 1.0f);
+  settings().reload();
+  EXPECT_EQ(settings().getFloatForKey("Scale_Ratio", 0), 1.0f);
+
+  // A call that arrives while the scene runs squeezes it.
+  demoClass::ScaleMyView("50", true);
+  EXPECT_EQ(scene->getAnchorPoint(), engine::Vec2(0.5f, 1.0f));
+  stepSeconds(0.6);
+  EXPECT_FLOAT_EQ(scene->getScaleY(), 0.52f);
+  EXPECT_FLOAT_EQ(settings().getFloatForKey("Scale_Ratio", 0), 0.52f);
+}
+
 TEST_F(BridgeTest, LaterScenesKeepTheirFullHeight) {
   runScene();
   settings().setBoolForKey("Ad_Gravity_Bottom", true);

@@ -53,6 +53,12 @@ public final class Harness {
     EngineRenderer.nativeSetPaths(args[1], data.toString());
     EngineActivity.language = "nl";
 
+    // ScaleMyView before any scene runs (from another thread, as the Java side may send it): only
+    // ScalePixels changes, even though the game thread carries it out once the splash runs.
+    Thread early = new Thread(() -> AndroidJNI.ScaleMyView("50"));
+    early.start();
+    early.join();
+
     // First start: the launch runs and tells the Java side everything in order.
     EngineRenderer.nativeInit(1024, 768);
     checkCalls(Recorder.take(),
@@ -64,6 +70,12 @@ public final class Harness {
     frames(1);
     long splash = NativeProbe.runningSceneId();
     check(splash != 0, "the splash runs");
+    check(NativeProbe.scalePixels() == 51.0f, "an early ScaleMyView sets ScalePixels to 51");
+    check(NativeProbe.runningSceneAnchorY() == 0.5f, "an early ScaleMyView leaves the splash's anchor");
+    frames(20);
+    check(NativeProbe.runningSceneId() == splash && NativeProbe.runningSceneScaleY() == 1.0f,
+        "an early ScaleMyView leaves the splash at full height");
+    check(NativeProbe.floatSetting("Scale_Ratio", 0f) == 1.0f, "an early ScaleMyView stores nothing over the launch's 1.0");
 
     // GL context rebuilt: no second launch, the scene goes on.
     EngineRenderer.nativeInit(1024, 768);

@@ -7,6 +7,7 @@ public final class NativeProbe {
   public static native float runningSceneScaleY();
   public static native float runningSceneAnchorY();
   public static native long runningSceneId();
+  public static native float scalePixels();
   public static native boolean boolSetting(String key, boolean fallback);
   public static native float floatSetting(String key, float fallback);
   public static native void watchNotification(String name);
