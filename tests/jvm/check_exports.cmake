@@ -1,0 +1,16 @@
+# Fails unless LIBRARY exports the entry points the Java side calls and none of the test's probe natives.
+# Arguments: -DNM=<nm> -DLIBRARY=<shared library>
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+foreach(needed JNI_OnLoad Java_com_quorvel_engine_EngineRenderer_nativeInit Java_com_quorvel_brindlewerks_AndroidJNI_ScaleMyView)
+  if(NOT symbols MATCHES "[ \n]${needed}\n")
+    message(FATAL_ERROR "${LIBRARY} does not export ${needed}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "[^ \n]*NativeProbe[^\n]*" probes "${symbols}")
+if(probes)
+  message(FATAL_ERROR "${LIBRARY} exports test-only natives: ${probes}")
+endif()
+message(STATUS "${LIBRARY}: the Java entry points and no probe natives")
