@@ -32,21 +32,17 @@ void TouchDispatcher::removeBackKeyLayer(Layer* layer) {
 void TouchDispatcher::reset() {
   for (auto& [id, menu] : claims_) menu->release();
   claims_.clear();
-  for (auto& [id, flight] : touches_) flight.touch->release();
+  for (auto& [id, touch] : touches_) touch->release();
   touches_.clear();
 }
 
-void TouchDispatcher::forget(int id) {
-  if (auto it = claims_.find(id); it != claims_.end()) {
-    Menu* menu = it->second;
-    claims_.erase(it);
-    menu->release();
-  }
-  if (auto it = touches_.find(id); it != touches_.end()) {
-    Touch* t = it->second.touch;
-    touches_.erase(it);
-    t->release();
-  }
+// Touches that began under an earlier scene are dropped without a word: their later moves and ends
+// then count as touches never seen to begin.
+void TouchDispatcher::forgetTouchesOfEarlierScenes() {
+  const uint64_t serial = Director::getInstance()->getRunningSceneSerial();
+  if (serial == sceneSerial_) return;
+  sceneSerial_ = serial;
+  reset();
 }
 
 bool TouchDispatcher::isLive(Layer* layer) {
@@ -90,39 +86,32 @@ void TouchDispatcher::deliverToLayers(Phase phase, const std::vector<Touch*>& to
 }
 
 void TouchDispatcher::dispatchTouches(Phase phase, const std::vector<Point>& input) {
+  forgetTouchesOfEarlierScenes();
   std::vector<Point> points = input;
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.id < b.id; });
-  const uint64_t sceneSerial = Director::getInstance()->getRunningSceneSerial();
 
   std::vector<Touch*> touches;  // held for the whole dispatch
   if (phase == Phase::Began) {
     for (const Point& p : points) {
-      // A host that repeats a began for a finger in flight: the old touch is cancelled first (only
-      // towards a menu of the scene it began under).
+      // A host that repeats a began for a finger in flight: the old touch is cancelled first.
       if (auto it = claims_.find(p.id); it != claims_.end()) {
         Menu* menu = it->second;
         claims_.erase(it);
-        if (auto old = touches_.find(p.id); old != touches_.end() && old->second.sceneSerial == sceneSerial)
-          menu->onTouchCancelled(old->second.touch);
+        if (auto old = touches_.find(p.id); old != touches_.end()) menu->onTouchCancelled(old->second);
         menu->release();
       }
-      forget(p.id);
       Touch* t = Touch::create(p.id, p.view);
       t->retain();
-      touches_[p.id] = InFlight{t, sceneSerial};
+      if (auto it = touches_.find(p.id); it != touches_.end()) it->second->release();
+      touches_[p.id] = t;
       touches.push_back(t);
     }
   } else {
     for (const Point& p : points) {
       auto it = touches_.find(p.id);
       if (it == touches_.end()) continue;  // a touch we never saw begin
-      if (it->second.sceneSerial != sceneSerial) {
-        // Began under an earlier running scene: this scene never saw it begin.
-        if (phase == Phase::Ended || phase == Phase::Cancelled) forget(p.id);
-        continue;
-      }
-      it->second.touch->setTouchInfo(p.id, p.view);
-      touches.push_back(it->second.touch);
+      it->second->setTouchInfo(p.id, p.view);
+      touches.push_back(it->second);
     }
   }
   for (Touch* t : touches) t->retain();
@@ -178,7 +167,7 @@ void TouchDispatcher::dispatchTouches(Phase phase, const std::vector<Point>& inp
   if (phase == Phase::Ended || phase == Phase::Cancelled) {
     for (Touch* t : touches) {
       auto it = touches_.find(t->getID());
-      if (it != touches_.end() && it->second.touch == t) {
+      if (it != touches_.end() && it->second == t) {
         t->release();
         touches_.erase(it);
       }

@@ -7,9 +7,8 @@
 //   menus) that join during a dispatch do not get the event being dispatched.
 // - A touch belongs to the scene that was running when it began. Once another scene runs, the touch
 //   reaches no layer or menu any more (neither its moves nor its end or cancel): the new scene never
-//   saw it begin. Its claim is dropped with the old scene. The next touch that begins is delivered as
-//   usual. Within one scene a layer that turns touch on while a touch is down still gets its moves and
-//   end.
+//   saw it begin. The next touch that begins is delivered as usual. Within one scene a layer that
+//   turns touch on while a touch is down still gets its moves and end.
 // - The back key reaches every back-key layer of the running scene once, in the order they turned it on.
 #include <cstdint>
 #include <map>
@@ -53,18 +52,14 @@ class TouchDispatcher {
   void collectMenus(Node* node, std::vector<Menu*>& out);
   void deliverToLayers(Phase phase, const std::vector<Touch*>& touches);
   static bool isLive(Layer* layer);
+  // Forgets the touches in flight (and their claims) when another scene runs than at the last dispatch.
+  void forgetTouchesOfEarlierScenes();
 
   std::vector<Layer*> touchLayers_;    // not retained: a layer leaves the list in its destructor
   std::vector<Layer*> backKeyLayers_;
-  // Drops the touch `id` and its claim, if any, without telling anyone.
-  void forget(int id);
-
-  struct InFlight {
-    Touch* touch;          // retained
-    uint64_t sceneSerial;  // the director's running-scene serial when it began
-  };
-  std::map<int, InFlight> touches_;    // by id
+  std::map<int, Touch*> touches_;      // retained, by id
   std::map<int, Menu*> claims_;        // retained, by touch id
+  uint64_t sceneSerial_ = 0;           // the director's running-scene serial at the last dispatch
 };
 
 }  // namespace engine
