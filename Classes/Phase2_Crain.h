@@ -39,6 +39,7 @@ class Phase2_Crain : public engine::Layer, public SettingPanelHost {
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onBackKey() override;
 
   // One-shot timers.
