@@ -195,8 +195,6 @@ class Phase3_JCB : public engine::Layer, public SettingPanelHost {
   engine::Sprite* inHole(int k) const { return InHole[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* holeDummy(int k) const { return HoleDummy[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* dragDummy(int k) const { return DragDummy[static_cast<std::size_t>(k - 1)]; }
-  // Red-pipe spouts currently on the layer (finished ones are swept when a new one comes).
-  std::size_t redPipeSpoutCount() const { return redPipeSpouts_.size(); }
 
  protected:
   Phase3_JCB() = default;
@@ -250,6 +248,7 @@ class Phase3_JCB : public engine::Layer, public SettingPanelHost {
   int32_t DoneGoalCount = 0;
   int32_t IsTruckLeaving = 0;
   int32_t IsTruckTapped = 0;
+  uint32_t ExcavatorIdleSoundId = 0;  // the engine drone started at creation (0 with the music off)
 
   // Nodes (children of the layer unless noted).
   engine::Sprite* Background = nullptr;
