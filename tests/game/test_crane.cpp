@@ -64,17 +64,18 @@ constexpr Vec2 kTargets[13] = {
     {585.768188f, 577.58075f},  {607.817627f, 566.637085f}, {628.732117f, 554.639648f}, {646.728333f, 544.668762f},
     {666.670044f, 530.644714f},
 };
-// The roof picture after stage s, and where the next hand hint starts (the hand stands 50 points right).
+// The roof picture after stage s, and the next hand hint (the hand stands 50 points right of them).
 struct Stage {
   const char* picture;
-  Vec2 handFrom;
+  Vec2 handFrom, handTo;
 };
-constexpr Stage kStages[5] = {{"Phase2_up2.png", {501.948059f, 633.514893f}},
-                              {"Phase2_up3.png", {544.911987f, 607.493347f}},
-                              {"Phase2_up4.png", {588.848633f, 578.553528f}},
-                              {"Phase2_up5.png", {631.812561f, 555.612427f}},
-                              {"Phase2_up6.png", {}}};
+constexpr Stage kStages[5] = {{"Phase2_up2.png", {501.948059f, 633.514893f}, {544.911987f, 607.493347f}},
+                              {"Phase2_up3.png", {544.911987f, 607.493347f}, {586.903076f, 580.580139f}},
+                              {"Phase2_up4.png", {588.848633f, 578.553528f}, {631.812561f, 555.612427f}},
+                              {"Phase2_up5.png", {631.812561f, 555.612427f}, {664.724487f, 525.699829f}},
+                              {"Phase2_up6.png", {}, {}}};
 constexpr Vec2 kFirstRoofHint{459.95694f, 660.428101f};
+constexpr Vec2 kFirstRoofHintTo{501.948059f, 633.514893f};
 constexpr Vec2 kHandParked{1000000, 1000000};
 
 constexpr Vec2 kCameraTap{770, 184};
@@ -165,6 +166,17 @@ struct CraneTest : GameFixture {
     return n;
   }
   bool panelVisible() const { return view->settingPanel()->getMenu()->isVisible(); }
+  // Halfway through its 1 s slide (after the 0.1 s wait) the hand is on the line between the two
+  // points, 50 points right of them, well inside it.
+  void expectHandSliding(Vec2 from, Vec2 to) const {
+    const Vec2 a = from + Vec2(50, 0), d = to - from, p = view->hand()->getPosition() - a;
+    const float len2 = d.x * d.x + d.y * d.y;
+    const float along = (p.x * d.x + p.y * d.y) / len2;
+    const float aside = std::abs(p.x * d.y - p.y * d.x) / std::sqrt(len2);
+    EXPECT_GT(along, 0.2f);
+    EXPECT_LT(along, 0.8f);
+    EXPECT_LT(aside, 0.5f);
+  }
 
  private:
   double mark_ = 0;
@@ -456,6 +468,8 @@ TEST_F(CraneTest, FiveDropsShowTheWallPiecesInTurnAndThenTheCraneStops) {
   EXPECT_TRUE(view->hand()->isVisible());
   EXPECT_FLOAT_EQ(view->hand()->getRotation(), -50);
   EXPECT_EQ(view->hand()->getPosition(), kFirstRoofHint + Vec2(50, 0));
+  stepSeconds(0.5);
+  expectHandSliding(kFirstRoofHint, kFirstRoofHintTo);
 
   const int wheels = plays(kWheel);
   tap(hookTap());
@@ -712,6 +726,8 @@ TEST_F(RoofTest, FiveStrokesChangeTheRoofAndMoveTheHand) {
     EXPECT_EQ(pictureOf(view->roof()), kStages[s].picture);
     EXPECT_EQ(plays(kDrag), drags + 1);
     EXPECT_EQ(view->hand()->getPosition(), kStages[s].handFrom + Vec2(50, 0));
+    stepSeconds(0.6);
+    expectHandSliding(kStages[s].handFrom, kStages[s].handTo);
     EXPECT_EQ(view->roof()->getLocalZOrder(), 5);
     EXPECT_EQ(view->cabin()->getLocalZOrder(), 6);
     EXPECT_EQ(view->isRoofDragging(), 0);

@@ -324,6 +324,16 @@ TEST_F(JcbTest, TruckOneReversesInParksAndIsArmedAfterNineSeconds) {
   EXPECT_TRUE(logContains("IsTruckSetToFill = 0 "));
   expectAt(6.5, [&] { return view->truckBody(1)->getPosition() == kParked; }, "truck 1 parked");
   EXPECT_EQ(view->truckShadow(1)->getPosition(), kParked);
+  // The stones of both trucks were placed anew, hidden, at the arrival offsets from the body's centre.
+  const Vec2 arrival[12] = {{0, 15},  {60, 10},   {40, -15},  {60, -15},  {-40, 5},   {-30, -15},
+                            {50, -5}, {-50, -15}, {-50, -5},  {-70, -20}, {-100, -10}, {0, 0}};
+  for (int t = 1; t <= 2; ++t) {
+    const Size body = view->truckBody(t)->getContentSize();
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(view->stone(t, i)->getPosition(), Vec2(body.width / 2, body.height / 2) + arrival[i]) << t << " " << i;
+      EXPECT_FALSE(view->stone(t, i)->isVisible());
+    }
+  }
   EXPECT_FALSE(playing(kReverse));
   EXPECT_TRUE(playing(kTruckIdle));
   // The hand points at excavator 2 once the truck parks.
@@ -518,18 +528,29 @@ TEST_F(JcbTest, PraiseLineComesOnlyWhileTheShowerLoopsAndNeverOnDigTwo) {
   EXPECT_EQ(praisePlays(), 2);
 }
 
-TEST_F(JcbTest, PraiseLineIsTheDrawModuloSix) {
+// A seed whose first draw leaves v modulo m.
+uint64_t seedDrawing(unsigned v, unsigned m) {
+  for (uint64_t seed = 0;; ++seed) {
+    seedRandom(seed);
+    if (engine::arc4random() % m == v) return seed;
+  }
+}
+
+TEST_F(JcbTest, VoiceLinesFollowTheDraw) {
   start();
   for (unsigned v = 0; v < 6; ++v) {
     SCOPED_TRACE(v);
-    uint64_t seed = 0;  // a seed whose first draw leaves v modulo 6
-    for (;; ++seed) {
-      seedRandom(seed);
-      if (engine::arc4random() % 6 == v) break;
-    }
-    seedRandom(seed);
+    seedRandom(seedDrawing(v, 6));
     view->RandomSound();
     EXPECT_EQ(sim().history().back().file, kRandomLines[v]);
+  }
+  // "Need to put them in the truck" only when the draw leaves 1 modulo 3.
+  for (unsigned v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    const int before = plays("need to put them in the truck .mp3");
+    seedRandom(seedDrawing(v, 3));
+    view->NeedToPutThemInTruck();
+    EXPECT_EQ(plays("need to put them in the truck .mp3") - before, v == 1 ? 1 : 0);
   }
 }
 
