@@ -219,7 +219,7 @@ TEST_F(CraneLayoutTest, BuildsTheSceneAsLaidOut) {
       {"tree 0", view->tree(0), "tree.png", at(988.331848f, 240.19252f), perAxis(1, 1), kAny, 0, true, bottom},
       {"tree 1", view->tree(1), "tree.png", at(777.565552f, 605.547791f), perAxis(1, 1), kAny, 0, true, bottom},
       {"roof", view->roof(), "Phase2_up1.png", at(559.827759f, 520.673828f), perAxis(1, 1), 0, 0, true, mid},
-      {"hook", view->hook(), "Phase2_hook.png", at(698.609253f, 624.516785f), perAxis(1, 1), 0, 0, true, mid},
+      {"hook", view->hook(), "Phase2_hook.png", at(kHookHome.x, kHookHome.y), perAxis(1, 1), 0, 0, true, mid},
       {"cabin", view->cabin(), "Ph2_cren1.png", at(453.958191f, 665.454102f), perAxis(1, 1), 0, 1, true, mid},
       {"swing-out area", view->swingOutArea(), "Ph2_cren1.png", at(453.958191f, 665.454102f), perAxis(1, 1), 0, 1, false, mid},
       {"swing-back area", view->swingBackArea(), "Ph2_cren6.png", at(271.240021f, 670.398987f), perAxis(1, 1), 0, 1, false, mid},
@@ -303,7 +303,7 @@ TEST_F(CraneLayoutTest, BuildsTheSceneAsLaidOut) {
 
   // The intro line starts with the scene; the ring shows at the hook's first place after 0.2 s.
   EXPECT_EQ(startedAt(kIntroVoice), 0);
-  EXPECT_EQ(view->hintLayer()->getRing()->getPosition(), at(698.609253f, 624.516785f));
+  EXPECT_EQ(view->hintLayer()->getRing()->getPosition(), at(kHookHome.x, kHookHome.y));
   expectAt(0.2, [&] { return view->hintLayer()->getRing()->getOpacity() == 255; }, "the ring");
 }
 
@@ -319,8 +319,8 @@ TEST_F(CraneTest, TallPhoneMovesOnlyTheBackgroundAndTheCameraArea) {
   EXPECT_NEAR(box.size.height, 640, 0.5);
   EXPECT_NEAR(view->cameraArea()->getPositionX(), 690.80896f * fx, 0.01f);
   EXPECT_NEAR(view->cameraArea()->getPositionY(), 180.631134f * fy, 0.01f);
-  EXPECT_NEAR(view->hook()->getPositionX(), 698.609253f * fx, 0.01f);
-  EXPECT_NEAR(view->hook()->getPositionY(), 624.516785f * fy, 0.01f);
+  EXPECT_NEAR(view->hook()->getPositionX(), kHookHome.x * fx, 0.01f);
+  EXPECT_NEAR(view->hook()->getPositionY(), kHookHome.y * fy, 0.01f);
   EXPECT_FLOAT_EQ(view->house()->getScaleX(), fx);
   EXPECT_FLOAT_EQ(view->house()->getScaleY(), fy);
 }
