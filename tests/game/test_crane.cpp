@@ -278,6 +278,9 @@ TEST_F(CraneLayoutTest, BuildsTheSceneAsLaidOut) {
     EXPECT_EQ(r.node->isVisible(), r.visible);
     EXPECT_EQ(r.node->getAnchorPoint(), r.anchor);
   }
+  // The corridor's upright box encloses the whole roof edge.
+  for (int i = 0; i < 13; ++i)
+    EXPECT_TRUE(view->roofStrip()->getBoundingBox().containsPoint(view->roofTarget(i)->getPosition())) << i;
   // The stroke sprites can hardly be seen.
   EXPECT_EQ(view->roofBrush()->getOpacity(), 2);
   EXPECT_EQ(view->roofBrush()->getColor(), (Color3B{255, 255, 0}));
@@ -299,6 +302,8 @@ TEST_F(CraneLayoutTest, BuildsTheSceneAsLaidOut) {
   EXPECT_TRUE(view->isBackKeyEnabled());
   EXPECT_FALSE(view->isTouchEnabled());
   EXPECT_EQ(par, view->particleLayer());
+  ASSERT_NE(view->settingPanel(), nullptr);
+  EXPECT_EQ(view->settingPanel()->getLayoutWord(), 1);
   EXPECT_EQ(view->settingPanel()->getReplayNode(), view->replay());
 
   // The intro line starts with the scene; the ring shows at the hook's first place after 0.2 s.
