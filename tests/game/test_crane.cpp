@@ -481,6 +481,9 @@ TEST_F(CraneTest, FiveDropsShowTheWallPiecesInTurnAndThenTheCraneStops) {
   tap(kSwingOutOnly);
   EXPECT_EQ(plays(kWheel), wheels);
   EXPECT_FALSE(view->isCraneBusy());
+  // The camera still answers.
+  tap(kCameraTap);
+  EXPECT_EQ(plays(kCameraClick), 1);
 }
 
 // A crane tap that the state refuses goes on to the camera and the replay. The camera area or the
