@@ -687,6 +687,12 @@ void Phase2_Crain::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   }
 }
 
+// A lost finger ends like a lift: the panel comes back and a half-drawn stroke is dropped, so the next
+// touch cannot finish the stage from wherever it lands.
+void Phase2_Crain::onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) {
+  onTouchesEnded(touches, event);
+}
+
 // --- exits -------------------------------------------------------------------------------------------
 
 void Phase2_Crain::replayActivity() {

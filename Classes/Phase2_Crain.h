@@ -39,6 +39,7 @@ class Phase2_Crain : public engine::Layer, public SettingPanelHost {
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onBackKey() override;
 
   // One-shot timers.
@@ -60,48 +61,11 @@ class Phase2_Crain : public engine::Layer, public SettingPanelHost {
   void OneWayHintAnimation(float delay, float x1, float y1, float x2, float y2, int repeats, int seconds);
 
   // Design values.
-  static constexpr int kLevel = 5;
   static constexpr int kBlocks = 5;
   static constexpr int kRowCount = 7;
   static constexpr int kRoofTargets = 13;
   static constexpr int kRoofStages = 5;
   static constexpr int kRopeFrames = 4;
-  static constexpr float kTouchDelay = 1.8f;
-  static constexpr float kCraneBusy = 1.0f;
-  static constexpr float kCameraBusy = 0.5f;
-  static constexpr float kVoiceLatch = 2.0f;
-  static constexpr float kLandingDelay = 0.8f;
-  static constexpr float kReturnDelay = 2.0f;
-  static constexpr float kHandParkX = 1000000, kHandParkY = 1000000;
-  static constexpr const char* kIntroVoice = "Phase2_time to construct the house.mp3";
-  static constexpr const char* kRoofVoice = "Phase2_arrange the roof angles properly.mp3";
-  static constexpr const char* kOneMoreVoice = "Phase2_do it 1 more time.mp3";
-  static constexpr const char* kSlideVoice = "Phase2_now slide your finger to put on the roof shade.mp3";
-  static constexpr const char* kDoneVoice = "Phase2_wow it's done now.mp3";
-  static constexpr const char* kClick = "Phase1_Other button.mp3";
-  static constexpr const char* kWheel = "Phase2_Crane wheel.mp3";
-  static constexpr const char* kPick = "Phase2_upper block pick.mp3";
-  static constexpr const char* kPut = "Phase2_upper block put on wall.mp3";
-  static constexpr const char* kDrag = "Phase2_Upper white part drag.mp3";
-  static constexpr const char* kCameraClick = "Phase2_camera click.mp3";
-
-  struct DropRow {
-    engine::Vec2 ring;      // ring hint after the drop (unused for the fifth)
-    engine::Vec2 hook;      // hook at the house
-    engine::Vec2 landing;   // where the dropped block flies
-    float flightDelay;
-    engine::Vec2 burst;     // point of the wall piece shown on landing
-  };
-  struct RoofRow {
-    const char* picture;
-    engine::Vec2 hintFrom, hintTo;
-  };
-  static const std::array<engine::Vec2, kRoofTargets>& roofTargetPoints();
-  static const std::array<DropRow, kBlocks>& dropTable();  // index k - 1
-  static const std::array<RoofRow, kRoofStages>& roofTable();
-  static const std::array<const char*, 6>& appreciationLines();
-  static const std::array<engine::Vec2, 4>& swingHookPoints();  // CrainMov1..4
-  static const std::array<engine::Vec2, kRowCount>& wallPiecePoints();
 
   // Read access for the tests.
   const engine::Vec2& touchPoint() const { return touchPoint_; }
@@ -143,6 +107,45 @@ class Phase2_Crain : public engine::Layer, public SettingPanelHost {
   Phase2_Crain() = default;
 
  private:
+  // The activity's values and tables.
+  static constexpr int kLevel = 5;
+  static constexpr float kTouchDelay = 1.8f;
+  static constexpr float kCraneBusy = 1.0f;
+  static constexpr float kCameraBusy = 0.5f;
+  static constexpr float kVoiceLatch = 2.0f;
+  static constexpr float kLandingDelay = 0.8f;
+  static constexpr float kReturnDelay = 2.0f;
+  static constexpr float kHandParkX = 1000000, kHandParkY = 1000000;
+  static constexpr const char* kIntroVoice = "Phase2_time to construct the house.mp3";
+  static constexpr const char* kRoofVoice = "Phase2_arrange the roof angles properly.mp3";
+  static constexpr const char* kOneMoreVoice = "Phase2_do it 1 more time.mp3";
+  static constexpr const char* kSlideVoice = "Phase2_now slide your finger to put on the roof shade.mp3";
+  static constexpr const char* kDoneVoice = "Phase2_wow it's done now.mp3";
+  static constexpr const char* kClick = "Phase1_Other button.mp3";
+  static constexpr const char* kWheel = "Phase2_Crane wheel.mp3";
+  static constexpr const char* kPick = "Phase2_upper block pick.mp3";
+  static constexpr const char* kPut = "Phase2_upper block put on wall.mp3";
+  static constexpr const char* kDrag = "Phase2_Upper white part drag.mp3";
+  static constexpr const char* kCameraClick = "Phase2_camera click.mp3";
+
+  struct DropRow {
+    engine::Vec2 ring;      // ring hint after the drop (unused for the fifth)
+    engine::Vec2 hook;      // hook at the house
+    engine::Vec2 landing;   // where the dropped block flies
+    float flightDelay;
+    engine::Vec2 burst;     // point of the wall piece shown on landing
+  };
+  struct RoofRow {
+    const char* picture;
+    engine::Vec2 hintFrom, hintTo;
+  };
+  static const std::array<engine::Vec2, kRoofTargets>& roofTargetPoints();
+  static const std::array<DropRow, kBlocks>& dropTable();  // index k - 1
+  static const std::array<RoofRow, kRoofStages>& roofTable();
+  static const std::array<const char*, 6>& appreciationLines();
+  static const std::array<engine::Vec2, 4>& swingHookPoints();  // CrainMov1..4
+  static const std::array<engine::Vec2, kRowCount>& wallPiecePoints();
+
   engine::Vec2 touchLocation(const std::vector<engine::Touch*>& touches) const;
   bool hitsCrane(const engine::Vec2& p, engine::Sprite* area) const;
   void startSwing(bool toTruck);

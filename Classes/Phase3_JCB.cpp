@@ -176,7 +176,8 @@ bool Phase3_JCB::init() {
   MoveBack_Truck1();
   schedule(schedule_selector(Phase3_JCB::MoveTruckOnFilledFull));
 
-  if (music == 1) audio().playEffect(kIdleLoop, true);  // id not kept: only stop-all ends it
+  // Kept, so that leaving through the panel's map item silences the drone with the other loops.
+  if (music == 1) ExcavatorIdleSoundId = audio().playEffect(kIdleLoop, true);
 
   SettingPanelConfig config;
   config.replayNode = ReplayItem;
@@ -1046,6 +1047,7 @@ void Phase3_JCB::ButtonActions(Ref* item) {
 }
 
 void Phase3_JCB::stopOwnLoops() {
+  audio().stopEffect(ExcavatorIdleSoundId);
   audio().stopEffect(PipeSoundId);
   audio().stopEffect(IdleSoundId);
   audio().stopEffect(ReverseSoundId);

@@ -110,32 +110,6 @@ class Phase3_JCB : public engine::Layer, public SettingPanelHost {
   void RedirectToLevelScreen(float dt = 0);
   void ButtonActions(engine::Ref* item);
 
-  // --- design values ---
-  static constexpr int kStonesPerTruck = 12;
-  static constexpr int kPartCount = 5;
-  static constexpr int kSandPatchCount = 6;
-  static constexpr int kDigCount = 7;
-  static constexpr int kReplayTag = 2;
-  static constexpr int kPopupZ = 1000;
-  static constexpr float kParkX = 10000, kParkY = 10000;  // design point
-  static constexpr float kTruckParkX = 600, kTruckParkY = 555;
-  static constexpr float kTruckAwayX = 1200, kTruckAwayY = 940;
-  static constexpr const char* kClick = "Other button.mp3";
-  static constexpr const char* kTap = "tap button.mp3";
-  static constexpr const char* kIdleLoop = "jcb Excavator idle.mp3";
-  static constexpr const char* kReverseLoop = "truck come revers.mp3";
-  static constexpr const char* kTruckIdleLoop = "truck idle.mp3";
-  static constexpr const char* kTruckGo = "truck go.mp3";
-  static constexpr const char* kShowerLoop = "pipe break shower.mp3";
-  static constexpr const char* kPraise = "you did a good job .mp3";
-  static const std::array<const char*, 6>& randomLines();
-  // Offsets of the stones from the body's centre, design units.
-  static const std::array<engine::Vec2, kStonesPerTruck>& stoneArrivalOffsets();
-  static const std::array<engine::Vec2, kStonesPerTruck>& stoneCreationOffsets();
-  static const std::array<engine::Vec2, kPartCount>& partSlots();
-  static const std::array<engine::Vec2, kPartCount>& inHolePoints();
-  static const std::array<engine::Vec2, kPartCount>& holeDummyPoints();
-
   // --- read access for the tests and the headless host ---
   int isRedPipeBusy() const { return IsRedPipeBusy; }
   bool isJCBBusy() const { return IsJCBBusy != 0; }
@@ -195,13 +169,37 @@ class Phase3_JCB : public engine::Layer, public SettingPanelHost {
   engine::Sprite* inHole(int k) const { return InHole[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* holeDummy(int k) const { return HoleDummy[static_cast<std::size_t>(k - 1)]; }
   engine::Sprite* dragDummy(int k) const { return DragDummy[static_cast<std::size_t>(k - 1)]; }
-  // Red-pipe spouts currently on the layer (finished ones are swept when a new one comes).
-  std::size_t redPipeSpoutCount() const { return redPipeSpouts_.size(); }
 
  protected:
   Phase3_JCB() = default;
 
  private:
+  // The activity's values and tables.
+  static constexpr int kStonesPerTruck = 12;
+  static constexpr int kPartCount = 5;
+  static constexpr int kSandPatchCount = 6;
+  static constexpr int kDigCount = 7;
+  static constexpr int kReplayTag = 2;
+  static constexpr int kPopupZ = 1000;
+  static constexpr float kParkX = 10000, kParkY = 10000;  // design point
+  static constexpr float kTruckParkX = 600, kTruckParkY = 555;
+  static constexpr float kTruckAwayX = 1200, kTruckAwayY = 940;
+  static constexpr const char* kClick = "Other button.mp3";
+  static constexpr const char* kTap = "tap button.mp3";
+  static constexpr const char* kIdleLoop = "jcb Excavator idle.mp3";
+  static constexpr const char* kReverseLoop = "truck come revers.mp3";
+  static constexpr const char* kTruckIdleLoop = "truck idle.mp3";
+  static constexpr const char* kTruckGo = "truck go.mp3";
+  static constexpr const char* kShowerLoop = "pipe break shower.mp3";
+  static constexpr const char* kPraise = "you did a good job .mp3";
+  static const std::array<const char*, 6>& randomLines();
+  // Offsets of the stones from the body's centre, design units.
+  static const std::array<engine::Vec2, kStonesPerTruck>& stoneArrivalOffsets();
+  static const std::array<engine::Vec2, kStonesPerTruck>& stoneCreationOffsets();
+  static const std::array<engine::Vec2, kPartCount>& partSlots();
+  static const std::array<engine::Vec2, kPartCount>& inHolePoints();
+  static const std::array<engine::Vec2, kPartCount>& holeDummyPoints();
+
   enum class HandColumn { TruckParks, TruckArmed, LoadCounted };
 
   engine::Vec2 touchLocation(const engine::Touch* touch) const;
@@ -250,6 +248,7 @@ class Phase3_JCB : public engine::Layer, public SettingPanelHost {
   int32_t DoneGoalCount = 0;
   int32_t IsTruckLeaving = 0;
   int32_t IsTruckTapped = 0;
+  uint32_t ExcavatorIdleSoundId = 0;  // the engine drone started at creation (0 with the music off)
 
   // Nodes (children of the layer unless noted).
   engine::Sprite* Background = nullptr;

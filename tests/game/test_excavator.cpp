@@ -1,8 +1,10 @@
 // The excavator activity: the build, the dig cycle and the truck shuttle, the pipe and its repair
-// popup, completion in both orders, and the four ways out.
+// popup, completion in both orders, and the four ways out. The points, files and times are the
+// activity's own, written out here; nothing is read back from the class's tables.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 
 #include "DesignSpace.h"
@@ -16,13 +18,29 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr const char* kClick = "Other button.mp3";
+constexpr const char* kTap = "tap button.mp3";
+constexpr const char* kDrone = "jcb Excavator idle.mp3";
+constexpr const char* kReverse = "truck come revers.mp3";
+constexpr const char* kTruckIdle = "truck idle.mp3";
+constexpr const char* kTruckGo = "truck go.mp3";
+constexpr const char* kShower = "pipe break shower.mp3";
+constexpr const char* kPraise = "you did a good job .mp3";
+constexpr const char* kGushing = "aw what happen here the ater is gushig out let's stop it .mp3";
+constexpr const char* kFixIt = "let's fix the problem with the tools .mp3";
+constexpr const char* kFinaleBurst = "phase_8_particle.mp3";
+// The dig's praise line by arc4random() modulo 6.
+constexpr const char* kRandomLines[6] = {"you are so smart .mp3", "yes you going good .mp3",
+                                         "very good.mp3",         "oh good .mp3",
+                                         "be craeful while doing that .mp3", "be craeful while doing that .mp3"};
 
 // 1024 x 768: design points are window points.
 constexpr Vec2 kExcavator{272, 493};
@@ -31,6 +49,12 @@ constexpr Vec2 kRedPipe{724, 266};
 constexpr Vec2 kToolBox{855, 217};
 constexpr Vec2 kPipe{340, 125};
 constexpr Vec2 kNowhere{980, 400};
+constexpr Vec2 kReplay{70, 710};
+constexpr Vec2 kParked{600, 555};
+constexpr Vec2 kAway{1200, 940};
+// The repair parts' slots and the boxes of their holes.
+constexpr Vec2 kSlots[5] = {{212, 220}, {362, 220}, {512, 220}, {662, 220}, {812, 220}};
+constexpr Vec2 kHoles[5] = {{666, 469}, {617, 481}, {561, 493}, {489, 498}, {411, 461}};
 
 using Sim = SimulatedAudioEngine;
 
@@ -43,18 +67,76 @@ struct JcbTest : GameFixture {
     ASSERT_NE(scene, nullptr);
     view = static_cast<Phase3_JCB*>(scene->getChildren().front());
     Director::getInstance()->runWithScene(scene);
+    markNow();  // the creation
     step(1);
+  }
+
+  // Times from a mark, set just before the frame that runs the handler under test (or at a direct
+  // call between frames): a timer of d seconds set there fires in the frame that ends d s later.
+  void markNow() { mark_ = sim().now(); }
+  void markAt(double clock) { mark_ = clock; }
+  void stepTo(double t) {
+    const long n = std::lround((t - (sim().now() - mark_)) * 60.0);
+    if (n > 0) step(static_cast<int>(n));
+  }
+  // Nothing one frame before t, the effect by t plus one frame.
+  template <class F>
+  void expectAt(double t, F happened, const char* what) {
+    stepTo(t - kFrame);
+    EXPECT_FALSE(happened()) << what << " already one frame before " << t << " s";
+    stepTo(t + kFrame);
+    EXPECT_TRUE(happened()) << what << " not by one frame after " << t << " s";
+  }
+  // The start of the n-th play (from 1) of `file` on the clock, -1 when there is none.
+  double startOf(const std::string& file, int n = 1) const {
+    for (const auto& r : sim().history())
+      if (r.file == file && --n == 0) return r.startedAt;
+    return -1;
+  }
+  // A sound started in the frame that ends t seconds after the mark, give or take a frame.
+  void expectStartAt(const std::string& file, double t, int n = 1) {
+    EXPECT_NEAR(startOf(file, n) - mark_, t, 1.5 * kFrame) << file;
+  }
+  // A tap whose down frame is marked.
+  void markedTap(Vec2 p) {
+    markNow();
+    touchDown(0, p);
+    touchUp(0, p);
+  }
+
+  // Every frame while set: the truck is armed only when the truck at the site has stood parked for
+  // 2.5 s (1 s of idling and 1.5 s more).
+  bool watchArming = false;
+  void afterFrame() override {
+    GameFixture::afterFrame();
+    if (!watchArming || armingFault_) return;
+    const bool atSite = view->truckBody(view->currentTruck())->getPosition() == kParked;
+    if (!atSite) parkedSince_ = -1;
+    else if (parkedSince_ < 0) parkedSince_ = sim().now();
+    if (view->isTruckSetToFill() != 1) return;
+    if (!atSite || sim().now() - parkedSince_ < 2.5 - 1.5 * kFrame) {
+      armingFault_ = true;
+      ADD_FAILURE() << "armed at " << sim().now() << " s, truck " << view->currentTruck()
+                    << (atSite ? " parked since " + std::to_string(parkedSince_) : std::string(" away"));
+    }
   }
 
   int visibleStones(int truck) const {
     int n = 0;
-    for (int i = 0; i < Phase3_JCB::kStonesPerTruck; ++i)
+    for (int i = 0; i < 12; ++i)
       if (view->stone(truck, i)->isVisible()) ++n;
     return n;
   }
   bool parked(const Node* n) const { return n->getPositionX() >= 5000; }
   Layer* runningLayer() const {
     return static_cast<Layer*>(Director::getInstance()->getRunningScene()->getChildren().front());
+  }
+  bool mapIsRunning() const { return dynamic_cast<Zozera_Rurovad_Ede*>(runningLayer()) != nullptr; }
+  int praisePlays() const {
+    int n = 0;
+    for (const std::string& l : std::set<std::string>(std::begin(kRandomLines), std::end(kRandomLines)))
+      n += plays(l);
+    return n;
   }
 
   // Steps until the parked truck is armed (at most `limit` seconds).
@@ -67,9 +149,9 @@ struct JcbTest : GameFixture {
   void dig() {
     waitArmed();
     const int before = view->jcbTypeCounter();
-    tap(kExcavator);
+    markedTap(kExcavator);
     ASSERT_EQ(view->jcbTypeCounter(), before + 1);
-    stepSeconds(7.6);
+    stepTo(7.6);
   }
   // Burst pipe tapped, popup open and grown.
   void openPopup() {
@@ -79,8 +161,7 @@ struct JcbTest : GameFixture {
   }
   // Drags part k from its slot onto its own hole (the part rides 100 points above the finger).
   void fitPart(int k) {
-    const Vec2 slot = Phase3_JCB::partSlots()[static_cast<std::size_t>(k - 1)];
-    const Vec2 hole = Phase3_JCB::holeDummyPoints()[static_cast<std::size_t>(k - 1)];
+    const Vec2 slot = kSlots[k - 1], hole = kHoles[k - 1];
     touchDown(0, slot);
     touchMove(0, (slot + hole) * 0.5f - Vec2(0, 100));
     touchMove(0, hole - Vec2(0, 100));
@@ -98,8 +179,20 @@ struct JcbTest : GameFixture {
     view->ChangeBreakablePipe();
     view->ChangeBreakablePipe();
   }
+  // Particle systems of the layer at z (the red pipe's spouts are at 50).
+  int particlesAt(int z) const {
+    int n = 0;
+    for (Node* c : view->getChildren())
+      if (c->getLocalZOrder() == z && dynamic_cast<ParticleSystem*>(c)) ++n;
+    return n;
+  }
 
   Sim& sim() const { return const_cast<JcbTest*>(this)->audio(); }
+
+ private:
+  double mark_ = 0;
+  double parkedSince_ = -1;
+  bool armingFault_ = false;
 };
 
 // --- build ----------------------------------------------------------------------------------------
@@ -121,13 +214,19 @@ TEST_F(JcbTest, BuildsTheSceneWithTheStartState) {
   EXPECT_FALSE(view->excavator(1)->isVisible());
   EXPECT_TRUE(view->excavator(2)->isVisible());
   EXPECT_FALSE(view->excavator(3)->isVisible());
+  EXPECT_EQ(view->excavator(1)->getPosition(), Vec2(272, 93));
   EXPECT_EQ(view->excavator(2)->getPosition(), Vec2(311, 126));
+  EXPECT_EQ(view->excavator(3)->getPosition(), Vec2(310, 115));
   EXPECT_FLOAT_EQ(view->excavator(1)->getScaleX(), 1.5f);
   EXPECT_FLOAT_EQ(view->excavator(1)->getTimeScale(), 0.2f);
   EXPECT_EQ(view->excavatorHitArea()->getPosition(), Vec2(272, 493));
   EXPECT_FALSE(view->excavatorHitArea()->isVisible());
+  EXPECT_EQ(view->truckHitArea()->getPosition(), Vec2(669, 583));
   EXPECT_FALSE(view->breakablePipe()->isVisible());
   EXPECT_EQ(pictureOf(view->breakablePipe()), "pipe1.png");
+  EXPECT_EQ(view->breakablePipe()->getPosition(), Vec2(340, 125));
+  EXPECT_EQ(view->redPipe()->getPosition(), Vec2(724, 266));
+  EXPECT_EQ(view->toolBox()->getPosition(), Vec2(855, 217));
   EXPECT_TRUE(parked(view->ring()));
   EXPECT_EQ(view->woodenBox(), nullptr);
 
@@ -136,14 +235,19 @@ TEST_F(JcbTest, BuildsTheSceneWithTheStartState) {
   EXPECT_EQ(view->sandPatch(1)->getLocalZOrder(), 6);
   EXPECT_EQ(view->toolBox()->getLocalZOrder(), 8);
   EXPECT_EQ(view->redPipe()->getLocalZOrder(), 5);
+  EXPECT_EQ(view->breakablePipe()->getLocalZOrder(), 20);
+  EXPECT_EQ(view->ring()->getLocalZOrder(), 100);
   EXPECT_EQ(view->excavator(1)->getLocalZOrder(), 30);
+  EXPECT_EQ(view->excavatorHitArea()->getLocalZOrder(), 40);
   EXPECT_EQ(view->truckBody(1)->getLocalZOrder(), 0);
   EXPECT_EQ(view->fallingStones(1)->getLocalZOrder(), -1);
   EXPECT_FALSE(view->fallingStones(1)->isActive());
 
-  for (int k = 1; k <= 6; ++k) EXPECT_FALSE(view->sandPatch(k)->isVisible());
-  EXPECT_EQ(view->sandPatch(4)->getPosition(), Vec2(278, 161));
-  EXPECT_EQ(view->sandPatch(5)->getPosition(), Vec2(418, 161));
+  const Vec2 patches[6] = {{418, 161}, {418, 161}, {418, 161}, {278, 161}, {418, 161}, {418, 161}};
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_FALSE(view->sandPatch(k)->isVisible()) << k;
+    EXPECT_EQ(view->sandPatch(k)->getPosition(), patches[k - 1]) << k;
+  }
   for (int t = 1; t <= 2; ++t) {
     EXPECT_EQ(visibleStones(t), 0);
     EXPECT_EQ(view->stone(t, 0)->getParent(), view->truckBody(t));
@@ -157,7 +261,7 @@ TEST_F(JcbTest, BuildsTheSceneWithTheStartState) {
   EXPECT_EQ(view->replayMenu()->getPosition(), Vec2(70, 710));
   ASSERT_NE(view->settingPanel(), nullptr);
   EXPECT_EQ(view->settingPanel()->getLayoutWord(), 1);
-  EXPECT_TRUE(playing(Phase3_JCB::kIdleLoop));
+  EXPECT_TRUE(playing(kDrone));
   // The hand comes a frame later, parked and blinking.
   ASSERT_NE(view->hand(), nullptr);
   EXPECT_TRUE(parked(view->hand()));
@@ -166,8 +270,8 @@ TEST_F(JcbTest, BuildsTheSceneWithTheStartState) {
 TEST_F(JcbTest, WithTheMusicOffTheIdleLoopStaysSilent) {
   music = 0;
   start();
-  EXPECT_FALSE(playing(Phase3_JCB::kIdleLoop));
-  EXPECT_TRUE(playing(Phase3_JCB::kReverseLoop));  // every other effect plays as usual
+  EXPECT_EQ(plays(kDrone), 0);
+  EXPECT_TRUE(playing(kReverse));  // every other effect plays as usual
 }
 
 TEST_F(JcbTest, TallPhoneWindowTakesItsPicturesAndShiftsThePipeAndToolBox) {
@@ -175,47 +279,41 @@ TEST_F(JcbTest, TallPhoneWindowTakesItsPicturesAndShiftsThePipeAndToolBox) {
   DesignSpace::classifyWindow();
   ASSERT_TRUE(isIphone5);
   start();
+  const float fx = 1136.0f / 1024, fy = 640.0f / 768;
   EXPECT_EQ(pictureOf(view->background()), "Phase3_background_iphone5.png");
   EXPECT_EQ(pictureOf(view->sandGround()), "Phase3_sandIphone5.png");
   EXPECT_EQ(pictureOf(view->upperBackground()), "Phase3_backgroundup_iphone5.png");
   ASSERT_NE(view->woodenBox(), nullptr);
-  EXPECT_EQ(view->woodenBox()->getPosition(), DesignSpace::point(950, 494));
+  EXPECT_EQ(pictureOf(view->woodenBox()), "WoodenBox.png");
+  EXPECT_NEAR(view->woodenBox()->getPositionX(), 950 * fx, 0.01f);
+  EXPECT_NEAR(view->woodenBox()->getPositionY(), 494 * fy, 0.01f);
   // Drawn in the 568 x 320 frame scaled to the window.
   const Rect box = view->background()->getBoundingBox();
   EXPECT_NEAR(box.size.width, 1136, 0.5);
   EXPECT_NEAR(box.size.height, 640, 0.5);
-  EXPECT_EQ(view->upperBackground()->getPosition(), DesignSpace::point(512, 364));
-  EXPECT_EQ(view->sandPatch(1)->getPosition(), DesignSpace::point(420, 161));
-  EXPECT_EQ(view->sandPatch(4)->getPosition(), DesignSpace::point(280, 161));
+  EXPECT_NEAR(view->upperBackground()->getPositionY(), 364 * fy, 0.01f);
+  EXPECT_NEAR(view->sandPatch(1)->getPositionX(), 420 * fx, 0.01f);
+  EXPECT_NEAR(view->sandPatch(4)->getPositionX(), 280 * fx, 0.01f);
   // 44 raw points in the tall-phone frame: 88 window points here.
-  const float fx = DesignSpace::POSX();
   EXPECT_FLOAT_EQ(view->redPipe()->getPositionX(), 724 * fx - 88);
   EXPECT_FLOAT_EQ(view->toolBox()->getPositionX(), 855 * fx - 88);
-  EXPECT_FLOAT_EQ(view->redPipe()->getPositionY(), 266 * DesignSpace::POSY());
+  EXPECT_FLOAT_EQ(view->redPipe()->getPositionY(), 266 * fy);
 }
 
 TEST_F(JcbTest, IntroVoicesComeAt2_4And6Seconds) {
   start();
-  const struct {
-    double at;
-    const char* file;
-  } lines[] = {{2, "time to collect he sand.mp3"}, {4, "let's dig out some sand .mp3"}, {6, "tap on the JCB.mp3"}};
-  double now = 0;
-  for (const auto& l : lines) {
-    stepSeconds(l.at - 0.1 - now);
-    EXPECT_EQ(plays(l.file), 0) << l.file;
-    stepSeconds(0.2);
-    EXPECT_EQ(plays(l.file), 1) << l.file;
-    now = l.at + 0.1;
-  }
+  stepSeconds(6.2);
+  expectStartAt("time to collect he sand.mp3", 2);
+  expectStartAt("let's dig out some sand .mp3", 4);
+  expectStartAt("tap on the JCB.mp3", 6);
 }
 
 // --- trucks and the dig cycle ---------------------------------------------------------------------
 
 TEST_F(JcbTest, TruckOneReversesInParksAndIsArmedAfterNineSeconds) {
   start();
-  EXPECT_TRUE(playing(Phase3_JCB::kReverseLoop));
-  EXPECT_EQ(plays(Phase3_JCB::kReverseLoop), 1);  // truck 1 has no extra announcement
+  EXPECT_TRUE(playing(kReverse));
+  EXPECT_EQ(plays(kReverse), 1);  // truck 1 has no extra announcement
   // Reversing turns the tyres backwards: frame 4 first.
   EXPECT_EQ(pictureOf(view->rearTyre(1)), "TruckJcbTyreAnim_back4.png");
   EXPECT_EQ(pictureOf(view->frontTyre(1)), "TruckJcbTyreAnim_Front4.png");
@@ -224,29 +322,34 @@ TEST_F(JcbTest, TruckOneReversesInParksAndIsArmedAfterNineSeconds) {
   tap(kExcavator);
   EXPECT_EQ(view->jcbTypeCounter(), 0);
   EXPECT_TRUE(logContains("IsTruckSetToFill = 0 "));
-  stepSeconds(3.6);
-  EXPECT_EQ(view->truckBody(1)->getPosition(), Vec2(600, 555));
-  EXPECT_EQ(view->truckShadow(1)->getPosition(), Vec2(600, 555));
-  EXPECT_FALSE(playing(Phase3_JCB::kReverseLoop));
-  EXPECT_TRUE(playing(Phase3_JCB::kTruckIdleLoop));
+  expectAt(6.5, [&] { return view->truckBody(1)->getPosition() == kParked; }, "truck 1 parked");
+  EXPECT_EQ(view->truckShadow(1)->getPosition(), kParked);
+  // The stones of both trucks were placed anew, hidden, at the arrival offsets from the body's centre.
+  const Vec2 arrival[12] = {{0, 15},  {60, 10},   {40, -15},  {60, -15},  {-40, 5},   {-30, -15},
+                            {50, -5}, {-50, -15}, {-50, -5},  {-70, -20}, {-100, -10}, {0, 0}};
+  for (int t = 1; t <= 2; ++t) {
+    const Size body = view->truckBody(t)->getContentSize();
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_EQ(view->stone(t, i)->getPosition(), Vec2(body.width / 2, body.height / 2) + arrival[i]) << t << " " << i;
+      EXPECT_FALSE(view->stone(t, i)->isVisible());
+    }
+  }
+  EXPECT_FALSE(playing(kReverse));
+  EXPECT_TRUE(playing(kTruckIdle));
   // The hand points at excavator 2 once the truck parks.
-  EXPECT_EQ(view->hand()->getPosition(), view->excavator(2)->getPosition() + Vec2(-100, 370));
-  stepSeconds(2.3);
-  EXPECT_EQ(view->isTruckSetToFill(), 0);
-  stepSeconds(0.2);
-  EXPECT_EQ(view->isTruckSetToFill(), 1);
+  EXPECT_EQ(view->hand()->getPosition(), Vec2(311, 126) + Vec2(-100, 370));
+  expectAt(9.0, [&] { return view->isTruckSetToFill() == 1; }, "truck 1 armed");
 }
 
 TEST_F(JcbTest, OneDigRunsItsTimelineAndShowsRowOneOfTheStones) {
   start();
   waitArmed();
-  sim().clearHistory();
-  tap(kExcavator);
+  markedTap(kExcavator);
   EXPECT_TRUE(view->isJCBBusy());
   EXPECT_EQ(view->jcbTypeCounter(), 1);
   EXPECT_EQ(view->isTruckSetToFill(), 0);
   EXPECT_TRUE(parked(view->hand()));
-  EXPECT_EQ(plays(Phase3_JCB::kClick), 1);
+  EXPECT_EQ(plays(kClick), 1);
   EXPECT_TRUE(logContains("JCBTypeCounter = 1"));
   ASSERT_NE(view->excavator(2)->getCurrent(0), nullptr);  // animation started on the next frame
 
@@ -254,65 +357,66 @@ TEST_F(JcbTest, OneDigRunsItsTimelineAndShowsRowOneOfTheStones) {
   tap(kExcavator);
   EXPECT_EQ(view->jcbTypeCounter(), 1);
 
-  stepSeconds(1.0);
-  EXPECT_EQ(plays("jcb pick soil.mp3"), 1);
-  EXPECT_FALSE(view->sandPatch(1)->isVisible());
-  stepSeconds(0.5);
-  EXPECT_TRUE(view->sandPatch(1)->isVisible());
-  stepSeconds(4.9);
-  EXPECT_TRUE(view->isJCBBusy());
-  EXPECT_EQ(plays("jcb put soil in truck.mp3"), 0);
-  stepSeconds(0.2);
-  EXPECT_FALSE(view->isJCBBusy());
+  expectAt(1.0, [&] { return plays("jcb pick soil.mp3") == 1; }, "the pick sound");
+  expectAt(1.5, [&] { return view->sandPatch(1)->isVisible(); }, "sand patch 1");
+  // The start routine runs a frame after the tap; the soil lands 6.5 s after it.
+  expectAt(6.5 + kFrame, [&] { return !view->isJCBBusy(); }, "the landing");
   EXPECT_EQ(plays("jcb put soil in truck.mp3"), 1);
   EXPECT_TRUE(view->fallingStones(2)->isActive());
   EXPECT_EQ(view->jcbRound(), 0);
-  stepSeconds(0.6);
+  stepTo(7.1);
   ASSERT_NE(view->dust(), nullptr);
   EXPECT_EQ(view->dust()->getPosition(), Vec2(640, 570));
-  EXPECT_EQ(view->jcbRound(), 0);
-  stepSeconds(0.5);
   // Counted and shown in one frame, the count first: row 1, not row 0.
-  EXPECT_EQ(view->jcbRound(), 1);
+  expectAt(7.5 + kFrame, [&] { return view->jcbRound() == 1; }, "the count");
   EXPECT_EQ(visibleStones(1), 3);
   for (int i = 3; i <= 5; ++i) EXPECT_TRUE(view->stone(1, i)->isVisible());
   EXPECT_EQ(plays("particle.mp3"), 1);
   EXPECT_EQ(view->excavator(2)->getCurrent(0), nullptr);  // cleared at 7 s
-  EXPECT_EQ(view->isTruckSetToFill(), 0);
-  stepSeconds(1.0);
-  EXPECT_EQ(view->isTruckSetToFill(), 1);  // armed again 8.5 s after the tap
+  expectAt(8.5 + kFrame, [&] { return view->isTruckSetToFill() == 1; }, "armed again");
 }
 
 TEST_F(JcbTest, ANormalGameFillsTwoTrucksAndCracksThePipe) {
   start();
+  watchArming = true;
   struct Expect {
-    int excavator, round, stones, pipeFlag;
-    int handAt;  // where the hand went when the load was counted: 0 parked, n excavator n, -1 stays
+    int excavator, round, stones;
+    const char* pipe;  // the breakable pipe's picture 3 s after the tap, or null where it stays
+    int handAt;        // where the hand went when the load was counted: 0 parked, n excavator n, -1 stays
   };
   // After each dig's load: the digging excavator, the count of the truck at the site, its visible
   // stones. The pipe changes 3 s after digs 3, 5 and 6.
-  const Expect table[7] = {{2, 1, 3, 0, 2}, {2, 2, 6, 0, 2}, {1, 3, 9, 1, 1}, {1, 0, 9, 1, 0},
-                           {3, 1, 3, 2, 3}, {3, 2, 6, 2, 3}, {3, 0, 9, 2, -1}};
+  const Expect table[7] = {{2, 1, 3, nullptr, 2},  {2, 2, 6, nullptr, 2}, {1, 3, 9, "pipe2.png", 1},
+                           {1, 0, 9, nullptr, 0},  {3, 1, 3, "pipe3.png", 3}, {3, 2, 6, "BrokenWhitePipe.png", 3},
+                           {3, 0, 9, nullptr, -1}};
   const Vec2 handOffset[4] = {{}, {-40, 400}, {-100, 370}, {-120, 400}};
   for (int d = 1; d <= 7; ++d) {
     SCOPED_TRACE(d);
+    const Expect& e = table[d - 1];
     waitArmed();
     if (d == 5) {
       // Truck 1 left after its fourth load; truck 2 announces itself once more than truck 1.
       EXPECT_EQ(view->currentTruck(), 2);
-      EXPECT_EQ(plays(Phase3_JCB::kReverseLoop), 3);
+      EXPECT_EQ(plays(kReverse), 3);
     }
     const Vec2 e1 = view->excavator(1)->getPosition();
-    tap(kExcavator);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(view->excavator(n)->isVisible(), n == table[d - 1].excavator);
-    stepSeconds(7.6);
+    const std::string pipeBefore = pictureOf(view->breakablePipe());
+    markedTap(kExcavator);
+    // The seventh load's burst arms the leaving truck again; the next tap then digs nothing (below).
+    if (d == 7) watchArming = false;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(view->excavator(n)->isVisible(), n == e.excavator);
+    if (e.pipe) {
+      expectAt(3.0, [&] { return pictureOf(view->breakablePipe()) == e.pipe; }, e.pipe);
+    } else {
+      stepTo(3.1);
+      EXPECT_EQ(pictureOf(view->breakablePipe()), pipeBefore);
+    }
+    stepTo(7.6);
     const int truck = d <= 4 ? 1 : 2;
-    EXPECT_EQ(view->jcbRound(), table[d - 1].round);
-    EXPECT_EQ(visibleStones(truck), table[d - 1].stones);
-    EXPECT_EQ(view->changePipeFlag(), table[d - 1].pipeFlag);
-    const int h = table[d - 1].handAt;
-    if (h > 0) {
-      EXPECT_EQ(view->hand()->getPosition(), view->excavator(h)->getPosition() + handOffset[h]);
+    EXPECT_EQ(view->jcbRound(), e.round);
+    EXPECT_EQ(visibleStones(truck), e.stones);
+    if (e.handAt > 0) {
+      EXPECT_EQ(view->hand()->getPosition(), view->excavator(e.handAt)->getPosition() + handOffset[e.handAt]);
     } else {
       EXPECT_TRUE(parked(view->hand()));  // 0: parked; -1: parked at the tap and left there
     }
@@ -321,23 +425,22 @@ TEST_F(JcbTest, ANormalGameFillsTwoTrucksAndCracksThePipe) {
       EXPECT_FLOAT_EQ(view->excavator(1)->getPositionX(), e1.x - 60);
       EXPECT_EQ(view->excavatorHitArea()->getPosition(), Vec2(272, 493));
       EXPECT_TRUE(view->isTruckLeaving());
-      EXPECT_EQ(plays(Phase3_JCB::kTruckGo), 1);
+      EXPECT_EQ(plays(kTruckGo), 1);
     }
   }
+  // Truck 2 (its announcement, the second reverse sound) was called 5.1 s after truck 1 was sent off.
+  EXPECT_NEAR(startOf(kReverse, 2) - startOf(kTruckGo, 1), 5.1, 1.5 * kFrame);
   EXPECT_EQ(view->isLastTruck(), 1);
   EXPECT_EQ(view->doneGoalCount(), 1);  // the seventh load
-  EXPECT_EQ(pictureOf(view->breakablePipe()), "BrokenWhitePipe.png");
-  EXPECT_TRUE(playing(Phase3_JCB::kShowerLoop));
+  EXPECT_TRUE(playing(kShower));
   // Truck 2 leaves after its third load and nobody comes back.
   EXPECT_EQ(view->isTruckLeaving(), 1);
-  EXPECT_EQ(plays(Phase3_JCB::kTruckGo), 2);
+  EXPECT_EQ(plays(kTruckGo), 2);
   stepSeconds(12);
-  EXPECT_EQ(view->truckBody(2)->getPosition(), Vec2(1200, 940));
-  EXPECT_EQ(view->truckBody(1)->getPosition(), Vec2(1200, 940));
-  // Only the burst's dig (the seventh) had a praise line, and only while the shower looped.
-  int praise = 0;
-  for (const char* l : Phase3_JCB::randomLines()) praise += plays(l);
-  EXPECT_LE(praise, 1);
+  EXPECT_EQ(view->truckBody(2)->getPosition(), kAway);
+  EXPECT_EQ(view->truckBody(1)->getPosition(), kAway);
+  // Only the seventh dig came while the shower looped: its praise line, 4 s after the tap.
+  EXPECT_EQ(praisePlays(), 1);
   // No eighth dig: the truck was armed again after the seventh load, but the count stays.
   ASSERT_EQ(view->isTruckSetToFill(), 1);
   tap(kExcavator);
@@ -355,32 +458,100 @@ TEST_F(JcbTest, TruckTapSendsALoadedTruckOffAndCallsTheOtherWithAFreshCount) {
   dig();
   ASSERT_EQ(view->jcbRound(), 1);
   sim().clearHistory();
-  tap(kTruck);
+  markedTap(kTruck);
   EXPECT_EQ(view->isTruckTapped(), 1);
   EXPECT_EQ(view->isTruckSetToFill(), 0);
   EXPECT_TRUE(parked(view->hand()));
-  EXPECT_EQ(plays(Phase3_JCB::kClick), 1);
+  EXPECT_EQ(plays(kClick), 1);
   step();
   EXPECT_EQ(view->isTruckLeaving(), 1);
-  EXPECT_EQ(plays(Phase3_JCB::kTruckGo), 1);
-  EXPECT_FALSE(playing(Phase3_JCB::kTruckIdleLoop));
+  EXPECT_EQ(plays(kTruckGo), 1);
+  EXPECT_FALSE(playing(kTruckIdle));
   // A second tap before the next truck parks sends nothing more.
   tap(kTruck);
-  EXPECT_EQ(plays(Phase3_JCB::kClick), 1);
-  stepSeconds(4.8);
-  EXPECT_EQ(view->currentTruck(), 1);
-  stepSeconds(0.2);
-  EXPECT_EQ(view->currentTruck(), 2);
+  EXPECT_EQ(plays(kClick), 1);
+  // The load's burst still arms the leaving truck 1 s after it (8.5 s after the dig's tap, so 0.9 s
+  // after this one); truck 2 clears that when it starts to reverse in, 5 s after the tap.
+  stepTo(1.0);
+  EXPECT_EQ(view->isTruckSetToFill(), 1);
+  expectAt(5.0, [&] { return view->currentTruck() == 2; }, "truck 2 called");
+  EXPECT_EQ(view->isTruckSetToFill(), 0);
   EXPECT_EQ(view->jcbRound(), 0);
   EXPECT_EQ(view->jcbTypeCounter(), 1);  // the load given stays counted
-  stepSeconds(6.6);
-  EXPECT_EQ(view->truckBody(2)->getPosition(), Vec2(600, 555));
+  expectAt(11.5, [&] { return view->truckBody(2)->getPosition() == kParked; }, "truck 2 parked");
   // Every stone of both trucks was hidden on arrival.
   EXPECT_EQ(visibleStones(1), 0);
   EXPECT_EQ(visibleStones(2), 0);
-  stepSeconds(1.1);
+  stepTo(12.6);
   EXPECT_EQ(view->isTruckTapped(), 0);
   EXPECT_EQ(view->isTruckLeaving(), 0);
+  expectAt(14.0, [&] { return view->isTruckSetToFill() == 1; }, "truck 2 armed");
+}
+
+TEST_F(JcbTest, InTheLastTruckModeATruckTapStillCallsTheOtherTruck) {
+  start();
+  for (int d = 1; d <= 6; ++d) dig();
+  waitArmed();
+  markedTap(kExcavator);
+  ASSERT_EQ(view->jcbTypeCounter(), 7);
+  step();
+  ASSERT_EQ(view->isLastTruck(), 1);
+  // The soil has landed (6.5 s), the load is not counted yet (7.5 s): truck 2 holds two loads.
+  stepTo(7.0);
+  ASSERT_FALSE(view->isJCBBusy());
+  ASSERT_EQ(view->jcbRound(), 2);
+  markedTap(kTruck);
+  EXPECT_EQ(view->isTruckTapped(), 1);
+  expectAt(5.0, [&] { return view->currentTruck() == 1; }, "truck 1 called back");
+  expectAt(11.5, [&] { return view->truckBody(1)->getPosition() == kParked; }, "truck 1 parked");
+}
+
+// The dig's praise line comes 4 s after the tap, only while the shower loops, and never on dig 2.
+TEST_F(JcbTest, PraiseLineComesOnlyWhileTheShowerLoopsAndNeverOnDigTwo) {
+  start();
+  burstPipe();
+  ASSERT_TRUE(playing(kShower));
+  const int expected[3] = {1, 0, 1};
+  for (int d = 1; d <= 3; ++d) {
+    SCOPED_TRACE(d);
+    waitArmed();
+    const int before = praisePlays();
+    markedTap(kExcavator);
+    if (expected[d - 1]) {
+      expectAt(4.0, [&] { return praisePlays() == before + 1; }, "the praise line");
+    } else {
+      stepTo(4.1);
+      EXPECT_EQ(praisePlays(), before);
+    }
+    stepTo(7.6);
+  }
+  EXPECT_EQ(praisePlays(), 2);
+}
+
+// A seed whose first draw leaves v modulo m.
+uint64_t seedDrawing(unsigned v, unsigned m) {
+  for (uint64_t seed = 0;; ++seed) {
+    seedRandom(seed);
+    if (engine::arc4random() % m == v) return seed;
+  }
+}
+
+TEST_F(JcbTest, VoiceLinesFollowTheDraw) {
+  start();
+  for (unsigned v = 0; v < 6; ++v) {
+    SCOPED_TRACE(v);
+    seedRandom(seedDrawing(v, 6));
+    view->RandomSound();
+    EXPECT_EQ(sim().history().back().file, kRandomLines[v]);
+  }
+  // "Need to put them in the truck" only when the draw leaves 1 modulo 3.
+  for (unsigned v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    const int before = plays("need to put them in the truck .mp3");
+    seedRandom(seedDrawing(v, 3));
+    view->NeedToPutThemInTruck();
+    EXPECT_EQ(plays("need to put them in the truck .mp3") - before, v == 1 ? 1 : 0);
+  }
 }
 
 // --- pipe, toys and the repair popup --------------------------------------------------------------
@@ -389,6 +560,7 @@ TEST_F(JcbTest, PipeStagesEndInABurstWithRingWaterShowerAndTwoVoices) {
   start();
   const char* pictures[] = {"pipe2.png", "pipe3.png", "BrokenWhitePipe.png"};
   for (int i = 0; i < 3; ++i) {
+    markNow();
     view->ChangeBreakablePipe();
     EXPECT_EQ(pictureOf(view->breakablePipe()), pictures[i]);
     EXPECT_TRUE(view->breakablePipe()->isVisible());
@@ -397,16 +569,18 @@ TEST_F(JcbTest, PipeStagesEndInABurstWithRingWaterShowerAndTwoVoices) {
   EXPECT_EQ(view->isPipeSoundOn(), 1);
   EXPECT_TRUE(sim().isEffectPlaying(view->pipeSoundId()));
   EXPECT_TRUE(view->ring()->isVisible());
-  EXPECT_EQ(view->ring()->getPosition(), view->breakablePipe()->getPosition());
+  EXPECT_EQ(view->ring()->getPosition(), Vec2(340, 125));
   ASSERT_NE(view->burstWater(), nullptr);
   EXPECT_EQ(view->burstWater()->getParent(), view->breakablePipe());
+  EXPECT_EQ(view->burstWater()->getLocalZOrder(), 50);
   // Called again, it changes nothing: one shower, one spray.
   view->ChangeBreakablePipe();
-  EXPECT_EQ(plays(Phase3_JCB::kShowerLoop), 1);
-  stepSeconds(0.6);
-  EXPECT_EQ(plays("aw what happen here the ater is gushig out let's stop it .mp3"), 1);
-  stepSeconds(4.0);
-  EXPECT_EQ(plays("let's fix the problem with the tools .mp3"), 1);
+  EXPECT_EQ(plays(kShower), 1);
+  stepTo(4.6);
+  EXPECT_EQ(plays(kGushing), 1);
+  EXPECT_EQ(plays(kFixIt), 1);
+  expectStartAt(kGushing, 0.5);
+  expectStartAt(kFixIt, 4.5);
 }
 
 TEST_F(JcbTest, TapOnTheWholePipeOnlyParksTheRing) {
@@ -422,27 +596,40 @@ TEST_F(JcbTest, TapOnTheWholePipeOnlyParksTheRing) {
 TEST_F(JcbTest, BurstPipeTapOpensThePopupOnceAfterADelay) {
   start();
   burstPipe();
-  tap(kPipe);
+  markedTap(kPipe);
   EXPECT_EQ(view->changePipeFlag(), 100);
   EXPECT_EQ(view->isPipeSoundOn(), 0);
-  EXPECT_FALSE(playing(Phase3_JCB::kShowerLoop));
+  EXPECT_FALSE(playing(kShower));
   EXPECT_FALSE(view->ring()->isVisible());
-  EXPECT_EQ(view->isZoomViewOpen(), 0);
   // During the 0.2 s the taps still reach the scene.
   tap(kToolBox);
-  EXPECT_EQ(plays(Phase3_JCB::kTap), 1);
+  EXPECT_EQ(plays(kTap), 1);
   tap(kPipe);  // the second tap finds the flag at 100
-  stepSeconds(0.2);
+  expectAt(0.2, [&] { return view->isZoomViewOpen() == 1; }, "the popup");
   ASSERT_NE(view->popupLayer(), nullptr);
-  EXPECT_EQ(view->isZoomViewOpen(), 1);
   EXPECT_EQ(view->popupLayer()->getLocalZOrder(), 1000);
   EXPECT_FALSE(view->settingPanel()->getMenu()->isEnabled());
   EXPECT_LT(view->popupLayer()->getScaleX(), 1.0f);
-  stepSeconds(0.3);
+  stepTo(0.55);
   EXPECT_FLOAT_EQ(view->popupLayer()->getScaleX(), 1.0f);
   EXPECT_EQ(view->popupBackground()->getTag(), 1);
   EXPECT_EQ(view->popupPanel()->getTag(), 2);
   EXPECT_EQ(view->hole()->getTag(), 3);
+  EXPECT_EQ(pictureOf(view->popupBackground()), "Complete_PopupBg.png");
+  EXPECT_EQ(pictureOf(view->popupPanel()), "Panel.png");
+  EXPECT_EQ(pictureOf(view->hole()), "Hole.png");
+  EXPECT_EQ(view->hole()->getPosition(), Vec2(512, 484));
+  const Vec2 inHole[5] = {{666, 469}, {617, 481}, {564, 493}, {493, 497}, {411, 461}};
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(pictureOf(view->partIcon(k)), "Parts_Icon" + std::to_string(k) + ".png");
+    EXPECT_EQ(view->partIcon(k)->getPosition(), kSlots[k - 1]);
+    EXPECT_EQ(pictureOf(view->inHole(k)), "Parts_In Hole" + std::to_string(k) + ".png");
+    EXPECT_EQ(view->inHole(k)->getPosition(), inHole[k - 1]);
+    EXPECT_FALSE(view->inHole(k)->isVisible());
+    EXPECT_EQ(view->holeDummy(k)->getPosition(), kHoles[k - 1]);
+    EXPECT_EQ(view->dragDummy(k)->getPosition(), kSlots[k - 1]);
+  }
   std::size_t popups = 0;
   for (Node* n : view->getChildren())
     if (n->getLocalZOrder() == 1000) ++popups;
@@ -453,12 +640,36 @@ TEST_F(JcbTest, BurstPipeTapOpensThePopupOnceAfterADelay) {
   EXPECT_EQ(view->isRedPipeBusy(), 0);
 }
 
+// On tall phones the popup's backdrop is drawn at its own size in the 568 x 320 frame (2 x here), the
+// panel with the per-axis scale.
+struct JcbTallPhoneTest : JcbTest {
+  Size windowSize() const override { return Size(1136, 640); }
+};
+
+TEST_F(JcbTallPhoneTest, ThePopupBackdropIsDrawnUnscaled) {
+  DesignSpace::classifyWindow();
+  ASSERT_TRUE(isIphone5);
+  start();
+  burstPipe();
+  tap(worldCentre(view->breakablePipe()));
+  stepSeconds(0.6);
+  ASSERT_EQ(view->isZoomViewOpen(), 1);
+  const Rect bg = view->popupBackground()->getBoundingBox();
+  EXPECT_NEAR(bg.size.width, 2048, 0.5);
+  EXPECT_NEAR(bg.size.height, 1536, 0.5);
+  EXPECT_NEAR(bg.getMidX(), 568, 0.5);
+  EXPECT_NEAR(bg.getMidY(), 320, 0.5);
+  const Rect panel = view->popupPanel()->getBoundingBox();
+  EXPECT_NEAR(panel.size.width, 820 * 1136.0f / 1024, 0.5);
+  EXPECT_NEAR(panel.size.height, 580 * 640.0f / 768, 0.5);
+}
+
 TEST_F(JcbTest, PartsFitOnlyTheirOwnHoleWhileTheFingerMoves) {
   start();
   burstPipe();
   openPopup();
-  const Vec2 slot1 = Phase3_JCB::partSlots()[0];
-  const Vec2 hole2 = Phase3_JCB::holeDummyPoints()[1];
+  const Vec2 slot1 = kSlots[0];
+  const Vec2 hole2 = kHoles[1];
 
   // Over another part's hole: no fit; dropped, it goes back to its slot and pulses again.
   touchDown(0, slot1);
@@ -503,25 +714,27 @@ TEST_F(JcbTest, TheFifthPartClearsThePopupAndCountsTheRepair) {
   start();
   burstPipe();
   openPopup();
-  for (int k = 1; k <= 5; ++k) fitPart(k);
+  for (int k = 1; k <= 4; ++k) fitPart(k);
+  touchDown(0, kSlots[4]);
+  markNow();
+  touchMove(0, kHoles[4] - Vec2(0, 100));  // the fifth fit
+  touchUp(0, kHoles[4] - Vec2(0, 100));
   EXPECT_EQ(view->placedPartCount(), 5);
-  EXPECT_EQ(sim().musicState().file, Phase3_JCB::kPraise);
+  // The praise goes on the music channel, once, not looped; no effect of it plays.
+  ASSERT_FALSE(sim().musicHistory().empty());
+  EXPECT_EQ(sim().musicHistory().back().file, kPraise);
   EXPECT_FALSE(sim().musicState().loop);
-  stepSeconds(1.45);
-  EXPECT_FALSE(parked(view->hole()));
-  stepSeconds(0.1);
-  EXPECT_TRUE(parked(view->hole()));
+  EXPECT_EQ(plays(kPraise), 0);
+  expectAt(1.5, [&] { return parked(view->hole()); }, "the done view");
   for (int k = 1; k <= 5; ++k) EXPECT_TRUE(parked(view->inHole(k)));
   EXPECT_FALSE(parked(view->popupPanel()));
   EXPECT_FALSE(view->burstWater()->isActive());
-  EXPECT_EQ(view->isZoomViewOpen(), 1);
-  stepSeconds(1.0);
-  EXPECT_EQ(view->isZoomViewOpen(), 0);
+  expectAt(2.5, [&] { return view->isZoomViewOpen() == 0; }, "the popup's close");
   EXPECT_EQ(view->doneGoalCount(), 1);
   EXPECT_EQ(view->changePipeFlag(), 100);
   EXPECT_EQ(pictureOf(view->breakablePipe()), "pipe3.png");
   EXPECT_TRUE(view->settingPanel()->getMenu()->isEnabled());
-  stepSeconds(0.25);
+  stepTo(2.75);
   EXPECT_FLOAT_EQ(view->popupLayer()->getScaleX(), 0.0f);
   // The scene takes taps again.
   tap(kToolBox);
@@ -532,50 +745,47 @@ TEST_F(JcbTest, ALostFingerDropsThePartBackToItsSlot) {
   start();
   burstPipe();
   openPopup();
-  const Vec2 slot3 = Phase3_JCB::partSlots()[2];
-  touchDown(0, slot3);
+  touchDown(0, kSlots[2]);
   touchMove(0, Vec2(100, 100));
   touchCancel(0, Vec2(100, 100));
   EXPECT_EQ(view->selectedPart(), 0);
-  EXPECT_EQ(view->partIcon(3)->getPosition(), slot3);
+  EXPECT_EQ(view->partIcon(3)->getPosition(), kSlots[2]);
 }
 
 TEST_F(JcbTest, RedPipeSpoutsAtMostOncePerOneAndAHalfSeconds) {
   start();
-  tap(kRedPipe);
+  markedTap(kRedPipe);
   EXPECT_EQ(view->isRedPipeBusy(), 1);
   EXPECT_EQ(plays("water out on big pipe.mp3"), 1);
-  EXPECT_EQ(plays(Phase3_JCB::kClick), 1);
-  stepSeconds(0.1);
-  EXPECT_EQ(view->redPipeSpoutCount(), 1u);
+  EXPECT_EQ(plays(kClick), 1);
+  expectAt(0.1, [&] { return particlesAt(50) == 1; }, "the spout");
   tap(kRedPipe);  // swallowed
   EXPECT_EQ(plays("water out on big pipe.mp3"), 1);
-  stepSeconds(1.35);
-  EXPECT_EQ(view->isRedPipeBusy(), 0);
+  expectAt(1.5, [&] { return view->isRedPipeBusy() == 0; }, "the pipe's free");
   tap(kRedPipe);
   stepSeconds(0.1);
   EXPECT_EQ(plays("water out on big pipe.mp3"), 2);
-  EXPECT_GE(view->redPipeSpoutCount(), 1u);
   // Spent spouts do not pile up over a long play.
   for (int i = 0; i < 10; ++i) {
     stepSeconds(1.6);
     tap(kRedPipe);
     stepSeconds(0.1);
   }
-  EXPECT_LE(view->redPipeSpoutCount(), 3u);
+  EXPECT_GE(particlesAt(50), 1);
+  EXPECT_LE(particlesAt(50), 3);
   EXPECT_EQ(plays("water out on big pipe.mp3"), 12);
 }
 
 TEST_F(JcbTest, ToolBoxWobblesOnEveryTap) {
   start();
   tap(kToolBox);
-  EXPECT_EQ(plays(Phase3_JCB::kTap), 1);
+  EXPECT_EQ(plays(kTap), 1);
   stepSeconds(0.03);
   EXPECT_LT(view->toolBox()->getRotation(), 0);
   stepSeconds(0.1);
   EXPECT_GT(view->toolBox()->getRotation(), 0);
   tap(kToolBox);  // no latch: a new wobble on top
-  EXPECT_EQ(plays(Phase3_JCB::kTap), 2);
+  EXPECT_EQ(plays(kTap), 2);
   stepSeconds(0.5);
   EXPECT_FLOAT_EQ(view->toolBox()->getRotation(), 0);
   // A tap on no box only logs.
@@ -594,25 +804,28 @@ TEST_F(JcbTest, RepairFirstThenSeventhLoadRunsTheFinaleAndReturnsToTheMap) {
   repair();
   EXPECT_EQ(view->doneGoalCount(), 1);
   waitArmed();
-  tap(kExcavator);
-  stepSeconds(6.6);  // the seventh soil lands
-  EXPECT_EQ(view->doneGoalCount(), 1);
-  stepSeconds(1.0);
-  EXPECT_EQ(view->doneGoalCount(), 100);  // counted, and the check marked the finale
+  markedTap(kExcavator);
+  // The seventh load is counted 7.5 s after the tap's next frame; the finale comes 0.5 s later.
+  expectAt(7.5 + kFrame, [&] { return view->doneGoalCount() == 100; }, "both goals");
   EXPECT_EQ(view->jcbTypeCounter(), 7);
-  sim().clearHistory();
-  stepSeconds(0.55);
+  const std::size_t tracks = sim().musicHistory().size();
+  expectAt(8.0 + kFrame, [&] { return plays(kFinaleBurst) == 1; }, "the finale");
   EXPECT_EQ(view->jcbTypeCounter(), 100);
-  EXPECT_EQ(plays("phase_8_particle.mp3"), 1);
-  EXPECT_EQ(sim().musicState().file, Phase3_JCB::kPraise);
+  // The praise on the music channel, in the finale's frame; no effect of it.
+  ASSERT_EQ(sim().musicHistory().size(), tracks + 1);
+  EXPECT_EQ(sim().musicHistory().back().file, kPraise);
+  EXPECT_EQ(sim().musicHistory().back().startedAt, startOf(kFinaleBurst));
+  EXPECT_FALSE(sim().musicHistory().back().loop);
+  EXPECT_EQ(plays(kPraise), 0);
   for (int n = 1; n <= 3; ++n) EXPECT_FALSE(view->fallingStones(n)->isActive());
   EXPECT_FALSE(view->dust()->isActive());
   // Touch stays on until the return; a tap on the excavator then digs nothing.
   EXPECT_TRUE(view->isTouchEnabled());
   tap(kExcavator);
   EXPECT_EQ(view->jcbTypeCounter(), 100);
-  stepSeconds(1.9);
-  ASSERT_NE(dynamic_cast<Zozera_Rurovad_Ede*>(runningLayer()), nullptr);
+  // The map 2 s after the finale, every effect stopped.
+  markAt(startOf(kFinaleBurst));
+  expectAt(2.0, [&] { return mapIsRunning(); }, "the automatic return");
   EXPECT_TRUE(sim().playingEffects().empty());
   EXPECT_EQ(Level_No, 4);
 }
@@ -623,19 +836,20 @@ TEST_F(JcbTest, SeventhLoadFirstThenRepairStartsTheFinaleHalfASecondAfterThePopu
   EXPECT_EQ(view->doneGoalCount(), 1);
   stepSeconds(7);  // the last truck is gone
   openPopup();
-  for (int k = 1; k <= 5; ++k) fitPart(k);
-  stepSeconds(2.55);
-  EXPECT_EQ(view->doneGoalCount(), 100);
+  for (int k = 1; k <= 4; ++k) fitPart(k);
+  touchDown(0, kSlots[4]);
+  markNow();
+  touchMove(0, kHoles[4] - Vec2(0, 100));  // the fifth fit
+  touchUp(0, kHoles[4] - Vec2(0, 100));
+  expectAt(2.5, [&] { return view->doneGoalCount() == 100; }, "both goals");
   EXPECT_EQ(view->jcbTypeCounter(), 7);
   // The truck at the site is already gone: it is not sent again.
-  EXPECT_EQ(plays(Phase3_JCB::kTruckGo), 2);
-  stepSeconds(0.5);
-  EXPECT_EQ(view->jcbTypeCounter(), 100);
+  EXPECT_EQ(plays(kTruckGo), 2);
+  expectAt(3.0, [&] { return view->jcbTypeCounter() == 100; }, "the finale");
   // No truck comes back once the finale began.
   view->MoveBack_Truck1();
   EXPECT_EQ(view->currentTruck(), 2);
-  stepSeconds(2.05);
-  EXPECT_NE(dynamic_cast<Zozera_Rurovad_Ede*>(runningLayer()), nullptr);
+  expectAt(5.0, [&] { return mapIsRunning(); }, "the automatic return");
 }
 
 // --- exits ------------------------------------------------------------------------------------------
@@ -650,7 +864,7 @@ TEST_F(JcbTest, BackKeyLeavesForTheMapAtAnyTimeEvenWithThePopupOpen) {
     }
     pressBack();
     step();
-    ASSERT_NE(dynamic_cast<Zozera_Rurovad_Ede*>(runningLayer()), nullptr);
+    ASSERT_TRUE(mapIsRunning());
     EXPECT_TRUE(sim().playingEffects().empty());
   }
 }
@@ -659,7 +873,7 @@ TEST_F(JcbTest, ReplayStartsAFreshActivityButNotWhileThePopupIsOpen) {
   start();
   burstPipe();
   openPopup();
-  tap(Vec2(70, 710));
+  tap(kReplay);
   EXPECT_EQ(runningLayer(), view);
   EXPECT_EQ(view->isReplayPressed(), 0);
 
@@ -669,31 +883,38 @@ TEST_F(JcbTest, ReplayStartsAFreshActivityButNotWhileThePopupIsOpen) {
   start();
   Phase3_JCB* old = view;
   stepSeconds(3);
-  tap(Vec2(70, 710));
+  tap(kReplay);
   auto* fresh = dynamic_cast<Phase3_JCB*>(runningLayer());
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, old);
   EXPECT_EQ(fresh->jcbTypeCounter(), 0);
   // The click was played after the effects were stopped, so it is heard in the new scene.
-  EXPECT_TRUE(playing(Phase3_JCB::kClick));
-  EXPECT_FALSE(playing(Phase3_JCB::kTruckIdleLoop));
+  EXPECT_TRUE(playing(kClick));
+  EXPECT_FALSE(playing(kTruckIdle));
 }
 
-TEST_F(JcbTest, PanelMapItemStopsOnlyTheKeptLoops) {
+TEST_F(JcbTest, PanelMapItemStopsTheFourLoopsButNotTheVoices) {
   start();
   burstPipe();
-  ASSERT_TRUE(playing(Phase3_JCB::kShowerLoop));
-  ASSERT_TRUE(playing(Phase3_JCB::kReverseLoop));
+  ASSERT_TRUE(playing(kShower));
+  ASSERT_TRUE(playing(kReverse));
+  ASSERT_TRUE(playing(kDrone));
   tap(Vec2(959, 700));  // the settings button
   stepSeconds(1.1);
   stepSeconds(0.9);  // the first voice starts at 2 s
   ASSERT_TRUE(playing("time to collect he sand.mp3"));
   tap(worldCentre(view->settingPanel()->getMapItem()));
   step();
-  ASSERT_NE(dynamic_cast<Zozera_Rurovad_Ede*>(runningLayer()), nullptr);
-  EXPECT_FALSE(playing(Phase3_JCB::kShowerLoop));
-  EXPECT_FALSE(playing(Phase3_JCB::kReverseLoop));
-  EXPECT_TRUE(playing(Phase3_JCB::kIdleLoop));  // its id was never kept
+  ASSERT_TRUE(mapIsRunning());
+  EXPECT_FALSE(playing(kShower));
+  EXPECT_FALSE(playing(kReverse));
+  // The engine drone stops with them, by its own id.
+  EXPECT_FALSE(playing(kDrone));
+  for (const auto& r : sim().history()) {
+    if (r.file == kDrone) {
+      EXPECT_EQ(r.reason, Sim::EndReason::StoppedById);
+    }
+  }
   EXPECT_TRUE(playing("time to collect he sand.mp3"));
 }
 
