@@ -95,11 +95,11 @@ struct SlabTest : GameFixture {
     Director::getInstance()->replaceScene(scene);
     step(1);
   }
-  // One touch on the truck, then the whole pour: rubbing is allowed afterwards.
   void pourDone() {
     start();
     pour();
   }
+  // One touch on the truck, then the whole pour: rubbing is allowed afterwards.
   void pour() {
     touchDown(0, kOnTruck);
     touchUp(0, kOnTruck);
