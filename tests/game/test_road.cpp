@@ -400,17 +400,22 @@ TEST_F(RoadTest, AStillFingerAboveTheRoadIsNotClampedAndTheReleaseTurnsTheTruckR
 TEST_F(RoadTest, ADragOpensThePraiseGateForOneLineEvery5Seconds) {
   startDriving();
   down({700, 400});
+  // Counted with the frame M that takes the move: the line is due 6 frames on (frame M + 5), the gate
+  // opens again 300 frames on (M + 299).
   move({690, 400});
   EXPECT_TRUE(view->praiseGate());
+  step(4);
   EXPECT_EQ(praisePlays(), 0);
-  stepSeconds(0.1);
+  step(2);
   EXPECT_EQ(praisePlays(), 1);
   move({680, 400});
   stepSeconds(4.0);
   move({670, 400});
   EXPECT_EQ(praisePlays(), 1);
-  up({670, 400});
-  stepSeconds(1.0);
+  up({670, 400});  // frame M + 249
+  step(49);
+  EXPECT_TRUE(view->praiseGate());
+  step(2);
   EXPECT_FALSE(view->praiseGate());
   // A tap opens nothing; only a move does.
   tap({650, 400});
@@ -460,11 +465,12 @@ TEST_F(RoadTest, ReplayWorksDuringTheIntroOnceAndRebuildsTheRoadASecondLater) {
   // The intro voice already speaking plays on past its 1.5 s slot.
   stepSeconds(0.6);
   EXPECT_TRUE(playing(kIntroVoice));
-  tap(kReplay);
+  tap(kReplay);  // the first tap's release frame counts as the first of the 60 frames of its 1 s
   EXPECT_EQ(logCountExact("1000"), 1);
   EXPECT_EQ(plays(kReplayClick), 1);
+  step(20);
   EXPECT_EQ(running(), view);
-  stepSeconds(0.4);
+  step(2);
   Road* fresh = running();
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, view);
@@ -584,11 +590,11 @@ TEST_F(RoadTest, TheHintPointsAtTheHighestNumberedDirtyPatch5SecondsAfterAReleas
   wearUnderBrush({29}, 85);
   ASSERT_EQ(view->patch(29)->getOpacity(), 0);
   stepSeconds(5);
-  tap({500, 400});
+  tap({500, 400});  // released in this frame, the first of the 300 frames of the 5 s to the hint
   EXPECT_EQ(view->hand()->getPosition(), Vec2(100000, 100000));
-  stepSeconds(4.9);
+  step(298);
   EXPECT_EQ(view->hand()->getPosition(), Vec2(100000, 100000));
-  stepSeconds(0.15);
+  step(2);
   EXPECT_EQ(view->hand()->getPosition(), view->patch(28)->getPosition());
   EXPECT_TRUE(view->hand()->isVisible());
   // A touch began cancels a pending hint.
@@ -648,9 +654,10 @@ TEST_F(RoadTest, TheLastPatchInTheMiddleOfADragFinishesTheRoadAndTheMapFollows2S
   step(1);
   EXPECT_TRUE(dirtLines().empty());
 
-  stepSeconds(1.85);
+  // The map is due 120 frames after the frame that cleaned the last patch; three have passed.
+  step(116);
   EXPECT_FALSE(onMap());
-  stepSeconds(0.15);
+  step(2);
   EXPECT_TRUE(onMap());
   // The automatic return stops nothing: the finale plays on past its 3 s slot to its own end.
   stepSeconds(1.2);
