@@ -651,15 +651,16 @@ TEST_F(SlabTest, RubSoundAtMostOncePerEightTenthsInsideTheSlab) {
   touchDown(0, {200, 300});
   touchMove(0, {210, 300});
   EXPECT_EQ(plays(kRubSound), 0);
+  // Frame R is the first of the 48 frames of 0.8 s; moves are taken before the frame's timers, so the
+  // move of frame R + 47 still finds the sound unarmed and the one of R + 48 plays it.
   touchMove(0, {400, 300});
   EXPECT_EQ(plays(kRubSound), 1);
   EXPECT_FALSE(view->rubSoundArmed());
   touchMove(0, {420, 300});
-  stepSeconds(0.5);
-  touchMove(0, {440, 300});
+  step(45);
+  touchMove(0, {440, 300});  // R + 47
   EXPECT_EQ(plays(kRubSound), 1);
-  stepSeconds(0.4);
-  touchMove(0, {460, 300});
+  touchMove(0, {460, 300});  // R + 48
   EXPECT_EQ(plays(kRubSound), 2);
   touchUp(0, {460, 300});
 }
