@@ -40,38 +40,38 @@ constexpr Vec2 kBrush2{3.801453f, 32.089294f};
 
 constexpr Vec2 kPatrolStart{250, 470};
 
-}  // namespace
+// Design points of patches 1..29 (six decimals, mapped in double precision).
+struct DesignPoint {
+  double x, y;
+};
+constexpr std::array<DesignPoint, Phase6_roadClean::kPatchCount> kPatchPoints = {{
+    {195.526276, 425.82901},  {82.685242, 544.668762},  {989.142517, 523.673218}, {348.250793, 258.107666},
+    {553.018372, 284.129181}, {274.320465, 523.673218}, {494.976562, 500.732117}, {172.50412, 316.06839},
+    {124.676376, 254.135529}, {755.516174, 536.643433}, {723.739075, 390.890442}, {423.1539, 389.917664},
+    {940.34198, 311.042419},  {744.653564, 274.077271}, {891.379333, 418.857513}, {691.637756, 478.763763},
+    {547.019653, 387.891083}, {315.338837, 330.011414}, {45.720078, 376.947449},  {272.374908, 237.193161},
+    {455.093109, 242.138062}, {710.76886, 235.166565},  {860.412903, 257.134888}, {624.841064, 573.608643},
+    {19.779608, 388.944916},  {978.279907, 610.492737}, {30.41925, 419.361633},   {978.279907, 276.103851},
+    {833.499695, 499.678284},
+}};
 
-const std::array<Phase6_roadClean::DesignPoint, Phase6_roadClean::kPatchCount>& Phase6_roadClean::patchPositions() {
-  static const std::array<DesignPoint, kPatchCount> points = {{
-      {195.526276, 425.82901},  {82.685242, 544.668762},  {989.142517, 523.673218}, {348.250793, 258.107666},
-      {553.018372, 284.129181}, {274.320465, 523.673218}, {494.976562, 500.732117}, {172.50412, 316.06839},
-      {124.676376, 254.135529}, {755.516174, 536.643433}, {723.739075, 390.890442}, {423.1539, 389.917664},
-      {940.34198, 311.042419},  {744.653564, 274.077271}, {891.379333, 418.857513}, {691.637756, 478.763763},
-      {547.019653, 387.891083}, {315.338837, 330.011414}, {45.720078, 376.947449},  {272.374908, 237.193161},
-      {455.093109, 242.138062}, {710.76886, 235.166565},  {860.412903, 257.134888}, {624.841064, 573.608643},
-      {19.779608, 388.944916},  {978.279907, 610.492737}, {30.41925, 419.361633},   {978.279907, 276.103851},
-      {833.499695, 499.678284},
-  }};
-  return points;
-}
+constexpr std::array<const char*, 4> kPraiseLines = {
+    "GOOD JOB .mp3", "FANTASTIC .mp3", "LOVELY .mp3", "YOU DID YOUR JOB WELL .mp3"};
 
-const std::array<const char*, 4>& Phase6_roadClean::praiseLines() {
-  static const std::array<const char*, 4> lines = {
-      "GOOD JOB .mp3", "FANTASTIC .mp3", "LOVELY .mp3", "YOU DID YOUR JOB WELL .mp3"};
-  return lines;
-}
-
-Vec2 Phase6_roadClean::patchPoint(int number) {
-  const DesignPoint& p = patchPositions()[static_cast<std::size_t>(number - 1)];
+// The point where patch `number` stands in this window.
+Vec2 patchPoint(int number) {
+  const DesignPoint& p = kPatchPoints[static_cast<std::size_t>(number - 1)];
   return {static_cast<float>(p.x * static_cast<double>(DesignSpace::POSX())),
           static_cast<float>(p.y * static_cast<double>(DesignSpace::POSY()))};
 }
 
-float Phase6_roadClean::facing(const Vec2& from, const Vec2& to) {
+// The rotation that turns the truck (facing left at 0) from `from` towards `to`.
+float facing(const Vec2& from, const Vec2& to) {
   const float theta = std::atan2(to.y - from.y, to.x - from.x) * 180.0f / 3.14159265358979f;
   return 180.0f - theta;
 }
+
+}  // namespace
 
 Scene* Phase6_roadClean::scene() {
   return Scene::createWithLayer(Phase6_roadClean::create());
@@ -349,7 +349,6 @@ Vec2 Phase6_roadClean::currentContactPoint(int k) const {
 }
 
 void Phase6_roadClean::updatedopacity(float) {
-  bool restarted = false;
   for (int n = 1; n <= kPatchCount; ++n) {
     contact_[0] = currentContactPoint(1);
     contact_[1] = currentContactPoint(2);
@@ -363,7 +362,6 @@ void Phase6_roadClean::updatedopacity(float) {
       // Keep the cloud that is already out: a clearing reset every frame would leave a flicker.
       dust_[k]->restartSystem();
     }
-    restarted = true;
 
     int& counter = dirtCounter_[static_cast<std::size_t>(n - 1)];
     if (counter > 0) {
@@ -379,7 +377,6 @@ void Phase6_roadClean::updatedopacity(float) {
       p->setVisible(false);
     }
   }
-  if (restarted) ++dustRestarts_;
 
   bool allClean = true;
   for (Sprite* p : dirt_patch) {
@@ -428,7 +425,7 @@ void Phase6_roadClean::hand_indication_check(float) {
 
 void Phase6_roadClean::random_appreciation_sound(float) {
   const uint32_t n = (engine::arc4random() & 3u) + 1;
-  runAction(CCSoundAction::create(praiseLines()[n - 1], 2.0f));
+  runAction(CCSoundAction::create(kPraiseLines[n - 1], 2.0f));
 }
 
 void Phase6_roadClean::clean_sound_value(float) { praise_gate = false; }

@@ -68,17 +68,6 @@ class Phase6_roadClean : public engine::Layer, public SettingPanelHost {
   static constexpr const char* kFinaleBurst = "particle 3.mp3";
   static constexpr const char* kFinaleVoice = "WOW THE ROAD IS CLEAN NOW .mp3";
 
-  // Design points of patches 1..29 (six decimals, mapped in double precision).
-  struct DesignPoint {
-    double x, y;
-  };
-  static const std::array<DesignPoint, kPatchCount>& patchPositions();
-  static const std::array<const char*, 4>& praiseLines();
-  // The point where a patch stands in this window.
-  static engine::Vec2 patchPoint(int number);
-  // The rotation that turns the truck (facing left at 0) from `from` towards `to`.
-  static float facing(const engine::Vec2& from, const engine::Vec2& to);
-
   // Read access for the tests and the headless host.
   engine::Sprite* background() const { return background_; }
   engine::Sprite* tree() const { return tree_; }
@@ -103,8 +92,6 @@ class Phase6_roadClean : public engine::Layer, public SettingPanelHost {
   bool roadDone() const { return road_done; }
   bool praiseGate() const { return praise_gate; }
   unsigned sweeperLoopId() const { return sweeper_loop_id; }
-  // Frames in which the dust was restarted.
-  int dustRestarts() const { return dustRestarts_; }
 
  protected:
   Phase6_roadClean() = default;
@@ -133,5 +120,4 @@ class Phase6_roadClean : public engine::Layer, public SettingPanelHost {
   bool praise_gate = false;
   engine::MenuItemImage* replayItem_ = nullptr;
   engine::Menu* replayMenu_ = nullptr;
-  int dustRestarts_ = 0;
 };

@@ -22,8 +22,6 @@
 
 using namespace engine;
 
-int RCC_View::liveCanvasHolders_ = 0;
-
 namespace {
 
 constexpr const char* kBlocker = "fullBlocker_new.png";
@@ -56,16 +54,12 @@ ActionInterval* sway(float units, float half) {
   }));
 }
 
-}  // namespace
+// Design points of zones 1..4, rub cells 1..40 and blobs 1..13.
+const std::array<Vec2, RCC_View::kZoneCount> kZonePoints = {{{575, 455}, {470, 455}, {400, 455}, {310, 455}}};
 
-const std::array<Vec2, RCC_View::kZoneCount>& RCC_View::zonePoints() {
-  static const std::array<Vec2, kZoneCount> points = {{{575, 455}, {470, 455}, {400, 455}, {310, 455}}};
-  return points;
-}
-
-const std::array<Vec2, RCC_View::kCellCount>& RCC_View::cellPoints() {
-  static const std::array<Vec2, kCellCount> points = [] {
-    std::array<Vec2, kCellCount> p{};
+const std::array<Vec2, RCC_View::kCellCount>& cellPoints() {
+  static const std::array<Vec2, RCC_View::kCellCount> points = [] {
+    std::array<Vec2, RCC_View::kCellCount> p{};
     const float rowY[4] = {193, 290, 380, 450};
     const float firstX[4] = {220, 240, 270, 270};
     const float restX[9] = {288, 350, 400, 450, 500, 550, 600, 650, 700};
@@ -78,24 +72,20 @@ const std::array<Vec2, RCC_View::kCellCount>& RCC_View::cellPoints() {
   return points;
 }
 
-const std::array<Vec2, RCC_View::kBlobCount>& RCC_View::blobPoints() {
-  static const std::array<Vec2, kBlobCount> points = {{
-      {754, 321}, {642, 321}, {540, 321}, {467, 321}, {736, 372}, {621, 385}, {510, 411},
-      {708, 442}, {584, 481}, {464, 493}, {701, 531}, {615, 541}, {426, 547},
-  }};
-  return points;
-}
+const std::array<Vec2, RCC_View::kBlobCount> kBlobPoints = {{
+    {754, 321}, {642, 321}, {540, 321}, {467, 321}, {736, 372}, {621, 385}, {510, 411},
+    {708, 442}, {584, 481}, {464, 493}, {701, 531}, {615, 541}, {426, 547},
+}};
 
-const std::array<const char*, 5>& RCC_View::praiseLines() {
-  static const std::array<const char*, 5> lines = {
-      "phase_4_RCC_lovely .mp3",
-      "phase_4_RCC_that's so nice .mp3",
-      "phase_4_RCC_you did a perfect job.mp3",
-      "phase_4_RCC_you going good .mp3",
-      "phase_4_RCC_a aw need to put some here also .mp3",
-  };
-  return lines;
-}
+const std::array<const char*, 5> kPraiseLines = {
+    "phase_4_RCC_lovely .mp3",
+    "phase_4_RCC_that's so nice .mp3",
+    "phase_4_RCC_you did a perfect job.mp3",
+    "phase_4_RCC_you going good .mp3",
+    "phase_4_RCC_a aw need to put some here also .mp3",
+};
+
+}  // namespace
 
 Scene* RCC_View::scene() {
   return Scene::createWithLayer(RCC_View::create());
@@ -105,7 +95,6 @@ RCC_View::~RCC_View() {
   if (slabCanvas_) {
     slabCanvas_->release();
     slabCanvas_ = nullptr;
-    --liveCanvasHolders_;
   }
 }
 
@@ -188,10 +177,10 @@ bool RCC_View::init() {
   addChild(pipe_, 4);
   pipe_->runAction(jiggle());
 
-  // 12. Shadow: a design point mapped by the window factors, though it sits in the truck's space.
+  // 12. Shadow: the truck's uniform scale already carries it, so it keeps the design point and size
+  // of the 1024 x 768 layout in the truck's own space; mapping them again would offset and scale it twice.
   shadow_ = Sprite::create("RCC_view_sedow.png");
-  shadow_->setPosition(DesignSpace::point(292, 114));
-  DesignSpace::setScreenScale(shadow_);
+  shadow_->setPosition(Vec2(292, 114));
   truck_->addChild(shadow_, -1);
 
   // 13. Tree.
@@ -206,7 +195,7 @@ bool RCC_View::init() {
 
   // 15. Pour zones behind everything.
   for (std::size_t i = 0; i < pour_zone.size(); ++i) {
-    Sprite* z = sprite(kBlocker, zonePoints()[i].x, zonePoints()[i].y);
+    Sprite* z = sprite(kBlocker, kZonePoints[i].x, kZonePoints[i].y);
     z->setScale(DesignSpace::uniformScale(5));
     addChild(z, -1);
     pour_zone[i] = z;
@@ -226,7 +215,7 @@ bool RCC_View::init() {
   for (int n = 1; n <= kBlobCount; ++n) {
     char file[64];
     std::snprintf(file, sizeof file, "RCC_View_part-%d.png", n);
-    const Vec2& p = blobPoints()[static_cast<std::size_t>(n - 1)];
+    const Vec2& p = kBlobPoints[static_cast<std::size_t>(n - 1)];
     Sprite* b = sprite(file, p.x, p.y);
     b->setScale(0, 0);
     b->setAnchorPoint(Vec2(1, 1));
@@ -257,7 +246,6 @@ bool RCC_View::init() {
   slabCanvas_ = RenderTexture::create(static_cast<int>(1024 * fx), static_cast<int>(768 * fy));
   if (slabCanvas_) {
     slabCanvas_->retain();
-    ++liveCanvasHolders_;
     slabCanvas_->setPosition(DesignSpace::point(512, 384));
     slab_layer->addChild(slabCanvas_, 5);
     slabCanvas_->begin();
@@ -448,7 +436,6 @@ void RCC_View::rub(const Vec2& current, const Vec2& previous) {
     const Vec2 p = d == 0 ? current : current + (previous - current) * (static_cast<float>(i) / d);
     eraser_brush->setPosition(p);
     eraser_brush->visit();
-    ++eraserDraws_;
     if (rub_sound_armed && touch_point.x > left && touch_point.x < right && touch_point.y > bottom &&
         touch_point.y < top) {
       AudioEngine::getInstance().playEffect(kRubSound);
@@ -574,6 +561,6 @@ void RCC_View::finger_move_sound(float) {
 
 void RCC_View::approsiate_sound(float) {
   praise_choice = static_cast<int>(engine::arc4random() % 5 + 1);
-  AudioEngine::getInstance().playEffect(praiseLines()[static_cast<std::size_t>(praise_choice - 1)]);
+  AudioEngine::getInstance().playEffect(kPraiseLines[static_cast<std::size_t>(praise_choice - 1)]);
 }
 

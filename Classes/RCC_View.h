@@ -76,15 +76,6 @@ class RCC_View : public engine::Layer, public SettingPanelHost {
   static constexpr const char* kReplayClick = "Phase1_Other button.mp3";
   static constexpr const char* kMusic = "builder_music.mp3";
 
-  // Design points.
-  static const std::array<engine::Vec2, kZoneCount>& zonePoints();
-  static const std::array<engine::Vec2, kCellCount>& cellPoints();
-  static const std::array<engine::Vec2, kBlobCount>& blobPoints();
-  static const std::array<const char*, 5>& praiseLines();
-
-  // Layers alive that hold a slab canvas (each releases its own when destroyed).
-  static int liveCanvasHolders() { return liveCanvasHolders_; }
-
   // Read access for the tests and the headless host.
   const engine::Vec2& touchPoint() const { return touch_point; }
   int touchMode() const { return touch_mode; }
@@ -126,8 +117,6 @@ class RCC_View : public engine::Layer, public SettingPanelHost {
   engine::MenuItemImage* replayItem() const { return replayItem_; }
   engine::Menu* replayMenu() const { return replayMenu_; }
   engine::RenderTexture* slabCanvas() const { return slabCanvas_; }
-  // Eraser draws into the canvas since creation.
-  int eraserDraws() const { return eraserDraws_; }
 
  protected:
   RCC_View() = default;
@@ -183,7 +172,4 @@ class RCC_View : public engine::Layer, public SettingPanelHost {
   int praise_choice = 0;
   int blob_count = 0;
   engine::RenderTexture* slabCanvas_ = nullptr;  // retained by this layer for its whole life
-  int eraserDraws_ = 0;
-
-  static int liveCanvasHolders_;
 };

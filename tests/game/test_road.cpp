@@ -28,6 +28,28 @@ namespace {
 
 constexpr Vec2 kReplay{70, 700};
 
+// The activity's sounds by the names the game's assets carry.
+constexpr const char* kSweeperLoop = "Road sweeper.mp3";
+constexpr const char* kIntroVoice = "TIME TO CLEAN THE ROAD.mp3";
+constexpr const char* kTapVoice = "tap on the screen to move the machine.mp3";
+constexpr const char* kReplayClick = "Phase1_Other button.mp3";
+constexpr const char* kFinaleBurst = "particle 3.mp3";
+constexpr const char* kFinaleVoice = "WOW THE ROAD IS CLEAN NOW .mp3";
+// Praise line n (1..4) is entry n - 1.
+constexpr const char* kPraise[4] = {"GOOD JOB .mp3", "FANTASTIC .mp3", "LOVELY .mp3", "YOU DID YOUR JOB WELL .mp3"};
+
+// The design points of dirt patches 1..29.
+constexpr double kPatchPoints[29][2] = {
+    {195.526276, 425.82901},  {82.685242, 544.668762},  {989.142517, 523.673218}, {348.250793, 258.107666},
+    {553.018372, 284.129181}, {274.320465, 523.673218}, {494.976562, 500.732117}, {172.50412, 316.06839},
+    {124.676376, 254.135529}, {755.516174, 536.643433}, {723.739075, 390.890442}, {423.1539, 389.917664},
+    {940.34198, 311.042419},  {744.653564, 274.077271}, {891.379333, 418.857513}, {691.637756, 478.763763},
+    {547.019653, 387.891083}, {315.338837, 330.011414}, {45.720078, 376.947449},  {272.374908, 237.193161},
+    {455.093109, 242.138062}, {710.76886, 235.166565},  {860.412903, 257.134888}, {624.841064, 573.608643},
+    {19.779608, 388.944916},  {978.279907, 610.492737}, {30.41925, 419.361633},   {978.279907, 276.103851},
+    {833.499695, 499.678284},
+};
+
 struct RoadTest : GameFixture {
   Road* view = nullptr;
   Scene* scene = nullptr;
@@ -68,7 +90,7 @@ struct RoadTest : GameFixture {
   }
   int praisePlays() const {
     int n = 0;
-    for (const char* l : Road::praiseLines()) n += plays(l);
+    for (const char* l : kPraise) n += plays(l);
     return n;
   }
   std::vector<std::string> dirtLines() const {
@@ -122,6 +144,7 @@ TEST_F(RoadTest, BuildsTheSceneWithTheStartState) {
   EXPECT_FALSE(view->roadDone());
   EXPECT_FALSE(view->praiseGate());
   EXPECT_TRUE(audio().isEffectPlaying(view->sweeperLoopId()));
+  EXPECT_EQ(audio().findPlay(view->sweeperLoopId())->file, kSweeperLoop);
   EXPECT_TRUE(audio().findPlay(view->sweeperLoopId())->loop);
 
   EXPECT_EQ(pictureOf(view->background()), "Phase6_background_ipad.png");
@@ -135,11 +158,9 @@ TEST_F(RoadTest, BuildsTheSceneWithTheStartState) {
     EXPECT_FLOAT_EQ(p->getScaleX(), k) << n;
     EXPECT_FLOAT_EQ(p->getScaleY(), k) << n;
     EXPECT_EQ(p->getLocalZOrder(), 2);
-    const auto& d = Road::patchPositions()[static_cast<std::size_t>(n - 1)];
-    EXPECT_NEAR(p->getPositionX(), d.x, 1e-4) << n;
-    EXPECT_NEAR(p->getPositionY(), d.y, 1e-4) << n;
+    EXPECT_NEAR(p->getPositionX(), kPatchPoints[n - 1][0], 1e-4) << n;
+    EXPECT_NEAR(p->getPositionY(), kPatchPoints[n - 1][1], 1e-4) << n;
   }
-  EXPECT_EQ(view->patch(29)->getPosition(), Vec2(833.499695f, 499.678284f));
 
   Sprite* truck = view->truck();
   EXPECT_EQ(truck->getPosition(), Vec2(800, 470));
@@ -198,21 +219,21 @@ TEST_F(RoadTest, TallPhoneStretchesTheBackgroundAndStretchesTheTruck) {
 }
 
 TEST_F(RoadTest, IntroVoicesAreTimedAndTouchComesOnAt5Seconds) {
-  start();
-  stepSeconds(4.8);
+  start();  // frame 1 of the scene; 5 s is frame 300
+  step(297);
   EXPECT_FALSE(view->isTouchEnabled());
-  tap({400, 400});
+  tap({400, 400});  // down in frame 299, a frame before touch comes on
   EXPECT_FALSE(logContains("button====POSX*"));
   EXPECT_EQ(view->truck()->getPosition(), Vec2(800, 470));
-  stepSeconds(0.3);
+  step(1);
   EXPECT_TRUE(view->isTouchEnabled());
   EXPECT_EQ(view->hand()->getPosition(), Vec2(125.649147f, 553.585815f));
 
-  const auto* intro = lastPlay(Road::kIntroVoice);
+  const auto* intro = lastPlay(kIntroVoice);
   ASSERT_TRUE(intro && intro->endedAt);
   EXPECT_NEAR(*intro->endedAt - intro->startedAt, 1.5, 0.05);
   stepSeconds(1.0);
-  const auto* tapVoice = lastPlay(Road::kTapVoice);
+  const auto* tapVoice = lastPlay(kTapVoice);
   ASSERT_TRUE(tapVoice && tapVoice->endedAt);
   EXPECT_NEAR(tapVoice->startedAt - intro->startedAt, 2.0, 0.05);
   EXPECT_NEAR(*tapVoice->endedAt - tapVoice->startedAt, 4.0, 0.05);
@@ -232,9 +253,9 @@ TEST_F(RoadTest, IntroVoicesAreTimedAndTouchComesOnAt5Seconds) {
 
 TEST_F(RoadTest, ThePatrolDrivesA24AndAHalfSecondLapForever) {
   start();
-  stepSeconds(4.9);
+  step(298);  // a frame before 5 s
   EXPECT_EQ(view->truck()->getNumberOfRunningActions(), 0u);
-  stepSeconds(0.1);  // SimpleTruckMoved has fired: t0 = 5 s
+  step(2);  // SimpleTruckMoved has fired: t0 = 5 s
   ASSERT_GT(view->truck()->getNumberOfRunningActions(), 0u);
   EXPECT_EQ(view->aimPoint(), Vec2(250, 470));
   struct Mark {
@@ -265,7 +286,8 @@ TEST_F(RoadTest, AHeldFingerDrawsTheTruckThereIn5AndAHalfSeconds) {
   stepSeconds(0.45);
   expectAt(view->truck(), {800, 470}, 0.01f, "still during the half second");
   stepSeconds(1.0);
-  EXPECT_NEAR(turnBetween(view->truck()->getRotation(), Road::facing({800, 470}, {600, 300})), 0, 0.5);
+  // From (800, 470) towards (600, 300): 180 - atan2(-170, -200) = 319.64 degrees.
+  EXPECT_NEAR(turnBetween(view->truck()->getRotation(), 319.64f), 0, 0.5);
   stepSeconds(4.1);
   expectAt(view->truck(), {600, 300}, 0.5f, "arrived");
 }
@@ -378,17 +400,22 @@ TEST_F(RoadTest, AStillFingerAboveTheRoadIsNotClampedAndTheReleaseTurnsTheTruckR
 TEST_F(RoadTest, ADragOpensThePraiseGateForOneLineEvery5Seconds) {
   startDriving();
   down({700, 400});
+  // Counted with the frame M that takes the move: the line is due 6 frames on (frame M + 5), the gate
+  // opens again 300 frames on (M + 299).
   move({690, 400});
   EXPECT_TRUE(view->praiseGate());
+  step(4);
   EXPECT_EQ(praisePlays(), 0);
-  stepSeconds(0.1);
+  step(2);
   EXPECT_EQ(praisePlays(), 1);
   move({680, 400});
   stepSeconds(4.0);
   move({670, 400});
   EXPECT_EQ(praisePlays(), 1);
-  up({670, 400});
-  stepSeconds(1.0);
+  up({670, 400});  // frame M + 249
+  step(49);
+  EXPECT_TRUE(view->praiseGate());
+  step(2);
   EXPECT_FALSE(view->praiseGate());
   // A tap opens nothing; only a move does.
   tap({650, 400});
@@ -401,7 +428,7 @@ TEST_F(RoadTest, ADragOpensThePraiseGateForOneLineEvery5Seconds) {
   up({640, 400});
   // Each line has a 2 s slot.
   for (const auto& r : audio().history())
-    for (const char* l : Road::praiseLines())
+    for (const char* l : kPraise)
       if (r.file == l && r.endedAt) {
         EXPECT_NEAR(*r.endedAt - r.startedAt, 2.0, 0.05) << l;
       }
@@ -412,7 +439,7 @@ TEST_F(RoadTest, ThePraiseLineIsTheLowTwoBitsOfTheRandomNumberPlusOne) {
   std::set<std::string> heard;
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     seedRandom(seed);
-    const std::string want = Road::praiseLines()[engine::arc4random() & 3u];
+    const std::string want = kPraise[engine::arc4random() & 3u];
     seedRandom(seed);
     view->random_appreciation_sound();
     step(1);
@@ -433,21 +460,22 @@ TEST_F(RoadTest, ReplayWorksDuringTheIntroOnceAndRebuildsTheRoadASecondLater) {
   tap(kReplay);
   EXPECT_EQ(logCountExact("202"), 1);
   EXPECT_EQ(view->replayItem()->getTag(), 1000);
-  EXPECT_EQ(plays(Road::kReplayClick), 1);
+  EXPECT_EQ(plays(kReplayClick), 1);
   EXPECT_EQ(audio().findPlay(loop)->reason, Reason::StoppedById);
   // The intro voice already speaking plays on past its 1.5 s slot.
   stepSeconds(0.6);
-  EXPECT_TRUE(playing(Road::kIntroVoice));
-  tap(kReplay);
+  EXPECT_TRUE(playing(kIntroVoice));
+  tap(kReplay);  // the first tap's release frame counts as the first of the 60 frames of its 1 s
   EXPECT_EQ(logCountExact("1000"), 1);
-  EXPECT_EQ(plays(Road::kReplayClick), 1);
+  EXPECT_EQ(plays(kReplayClick), 1);
+  step(20);
   EXPECT_EQ(running(), view);
-  stepSeconds(0.4);
+  step(2);
   Road* fresh = running();
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, view);
   // The pending tap voice never started.
-  EXPECT_EQ(plays(Road::kTapVoice), 0);
+  EXPECT_EQ(plays(kTapVoice), 0);
   EXPECT_TRUE(audio().isEffectPlaying(fresh->sweeperLoopId()));
   EXPECT_EQ(fresh->replayItem()->getTag(), 202);
 }
@@ -508,11 +536,18 @@ TEST_F(RoadTest, APatchUnderABrushWearsBy3AFrameFromTheBuildAndVanishesWithABurs
   EXPECT_EQ(view->patchBurst()->getPosition(), p->getPosition());
   EXPECT_TRUE(view->patchBurst()->isActive());
 
-  // A clean patch under the brush: the dust keeps restarting, nothing else changes.
-  const int restarts = view->dustRestarts();
+  // A clean patch under the brush: the dust keeps restarting (its 0.15 s emission never runs out and
+  // starts again each frame), nothing else changes.
   view->patchBurst()->setPosition(Vec2(100000, 100000));
-  step(30);
-  EXPECT_EQ(view->dustRestarts(), restarts + 30);
+  for (int f = 0; f < 30; ++f) {
+    for (int k = 1; k <= 2; ++k) view->dust(k)->setPosition(Vec2(100000, 100000));
+    step(1);
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(view->dust(k)->getPosition(), view->brush(k)->getPosition() * 0.5f) << f;
+      EXPECT_TRUE(view->dust(k)->isActive()) << f;
+      EXPECT_LE(view->dust(k)->getEmitter().getElapsed(), 1.5 * kFrame) << f;
+    }
+  }
   EXPECT_EQ(view->dirtCounter(7), 0);
   EXPECT_EQ(view->patchBurst()->getPosition(), Vec2(100000, 100000));
   EXPECT_FALSE(view->roadDone());
@@ -555,11 +590,11 @@ TEST_F(RoadTest, TheHintPointsAtTheHighestNumberedDirtyPatch5SecondsAfterAReleas
   wearUnderBrush({29}, 85);
   ASSERT_EQ(view->patch(29)->getOpacity(), 0);
   stepSeconds(5);
-  tap({500, 400});
+  tap({500, 400});  // released in this frame, the first of the 300 frames of the 5 s to the hint
   EXPECT_EQ(view->hand()->getPosition(), Vec2(100000, 100000));
-  stepSeconds(4.9);
+  step(298);
   EXPECT_EQ(view->hand()->getPosition(), Vec2(100000, 100000));
-  stepSeconds(0.15);
+  step(2);
   EXPECT_EQ(view->hand()->getPosition(), view->patch(28)->getPosition());
   EXPECT_TRUE(view->hand()->isVisible());
   // A touch began cancels a pending hint.
@@ -607,8 +642,8 @@ TEST_F(RoadTest, TheLastPatchInTheMiddleOfADragFinishesTheRoadAndTheMapFollows2S
   EXPECT_EQ(view->completeBurst()->getParent(), view);
   EXPECT_EQ(view->completeBurst()->getLocalZOrder(), 3);
   EXPECT_EQ(view->completeBurst()->getPosition(), Vec2(512, 384));
-  EXPECT_TRUE(playing(Road::kFinaleBurst));
-  EXPECT_TRUE(playing(Road::kFinaleVoice));
+  EXPECT_TRUE(playing(kFinaleBurst));
+  EXPECT_TRUE(playing(kFinaleVoice));
 
   // The finger goes on moving: touch is off, the truck stays put.
   const Vec2 stopped = view->truck()->getPosition();
@@ -619,13 +654,14 @@ TEST_F(RoadTest, TheLastPatchInTheMiddleOfADragFinishesTheRoadAndTheMapFollows2S
   step(1);
   EXPECT_TRUE(dirtLines().empty());
 
-  stepSeconds(1.85);
+  // The map is due 120 frames after the frame that cleaned the last patch; three have passed.
+  step(116);
   EXPECT_FALSE(onMap());
-  stepSeconds(0.15);
+  step(2);
   EXPECT_TRUE(onMap());
   // The automatic return stops nothing: the finale plays on past its 3 s slot to its own end.
   stepSeconds(1.2);
-  EXPECT_TRUE(playing(Road::kFinaleVoice));
+  EXPECT_TRUE(playing(kFinaleVoice));
   stepSeconds(0.5);
-  EXPECT_EQ(lastPlay(Road::kFinaleVoice)->reason, Reason::Natural);
+  EXPECT_EQ(lastPlay(kFinaleVoice)->reason, Reason::Natural);
 }
