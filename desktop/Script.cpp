@@ -62,9 +62,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
     c.line = lineNo;
 
     // expect takes the rest of the line as it stands, '#' included: log lines may contain one.
-    if (verb == "expect") {
-      if (rest.empty()) return fail("expect needs a text");
-      c.kind = Kind::Expect;
+    if (verb == "expect" || verb == "expect-not") {
+      if (rest.empty()) return fail(verb + " needs a text");
+      c.kind = verb == "expect" ? Kind::Expect : Kind::ExpectNot;
       c.text = rest;
       out.push_back(c);
       continue;
@@ -192,6 +192,13 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, ScriptDriver& 
       case Kind::Expect:
         if (!takeExpect(c.text)) {
           std::fprintf(stderr, "script line %d: expect failed: \"%s\" was not logged since the last expect\n",
+                       c.line, c.text.c_str());
+          ++failures;
+        }
+        break;
+      case Kind::ExpectNot:
+        if (takeExpect(c.text)) {
+          std::fprintf(stderr, "script line %d: expect-not failed: \"%s\" was logged since the last expect\n",
                        c.line, c.text.c_str());
           ++failures;
         }

@@ -13,13 +13,13 @@
 namespace desktop {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Shot, Expect, Quit };
+  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Shot, Expect, ExpectNot, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   double seconds = 0;  // wait, drag
   engine::Vec2 a;      // the point; the start of a drag
   engine::Vec2 b;      // the end of a drag
-  std::string text;    // shot file, expected text
+  std::string text;    // shot file, expected (or refused) text
 };
 
 struct ScriptError {
@@ -44,8 +44,9 @@ class ScriptDriver {
   virtual bool shot(const std::string& path) = 0;
 };
 
-// Runs the commands, collecting the engine log for `expect`. Returns the exit status: 0 when every
-// expect held and every shot was written, 1 otherwise. Failures are printed with their line numbers.
+// Runs the commands, collecting the engine log for `expect` and `expect-not` (a text that must not have
+// been logged since the last of either). Returns the exit status: 0 when every expect held and every
+// shot was written, 1 otherwise. Failures are printed with their line numbers.
 class ScriptRunner {
  public:
   ScriptRunner();
@@ -56,6 +57,7 @@ class ScriptRunner {
   int run(const std::vector<ScriptCommand>& commands, ScriptDriver& driver, const std::string& shotsDir);
 
  private:
+  // Whether `text` was logged since the last expect; forgets what was logged.
   bool takeExpect(const std::string& text);
   int listener_ = 0;
   std::mutex mutex_;  // the renderer's threads may log too

@@ -96,7 +96,7 @@ TEST(ScriptParse, MalformedLinesNameTheirLine) {
       "wait",        "wait -1",         "wait abc",     "wait 1 2",     "wait 100000", "wait nan",
       "tap 1",       "tap 1 2 3",       "tap x 2",      "down",         "move 1",      "up 1 2 3",
       "drag 1 2 3 4", "drag 1 2 3 4 -1", "back now",    "quit 1",       "shot",        "shot frame.jpg",
-      "expect",      "jump 1 2",        "Tap 1 2",      "tap 1e999 2",
+      "expect",      "expect-not",      "jump 1 2",     "Tap 1 2",      "tap 1e999 2",
   };
   for (const std::string& line : bad) {
     desktop::ScriptError error;
@@ -149,6 +149,19 @@ TEST(ScriptRun, ExpectSeesOnlyLinesSinceTheLastExpect) {
   EXPECT_EQ(runner.run(c, d, ""), 1);
   engine::logLine("later line");
   EXPECT_EQ(runner.run(parseOk("expect later\n"), d, ""), 0);
+  engine::setLogToStderr(true);
+}
+
+// A refusal: the text must not have been logged since the last expect of either kind.
+TEST(ScriptRun, ExpectNotFailsOnlyWhenTheTextWasLoggedSinceTheLastExpect) {
+  engine::setLogToStderr(false);
+  RecordingDriver d;
+  desktop::ScriptRunner runner;
+  engine::logLine("site opened");
+  EXPECT_EQ(runner.run(parseOk("expect-not opened\n"), d, ""), 1);
+  EXPECT_EQ(runner.run(parseOk("expect-not opened\n"), d, ""), 0);  // taken by the failed one above
+  engine::logLine("site opened");
+  EXPECT_EQ(runner.run(parseOk("expect site\nexpect-not opened\n"), d, ""), 0);
   engine::setLogToStderr(true);
 }
 
