@@ -6,12 +6,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DesignSpace.h"
 #include "Globals.h"
+#include "HelloWorld.h"
+#include "Phase1_PaintView.h"
+#include "Phase2_Crain.h"
 #include "Phase3_JCB.h"
+#include "Phase5_Terrace_View.h"
+#include "Phase6_roadClean.h"
+#include "RCC_View.h"
 #include "Zozera_Rurovad_Ede.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -233,6 +240,105 @@ TEST_F(PlaceholderTest, ExcavatorWoodenBoxLeavesTheSandPitInViewOnTallPhones) {
     ASSERT_GT(sandAlone, win.w * win.h / 4);
     EXPECT_GE(sandWithBox, 0.9 * sandAlone) << "the box hides " << sandAlone - sandWithBox << " of " << sandAlone
                                             << " sand pixels";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Shown with its ancestors and not faded out (a group's own opacity does not pass to its children).
+bool drawn(Node* n) {
+  if (n->getOpacity() == 0) return false;
+  for (; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  return true;
+}
+
+void collect(Node* n, std::vector<Node*>& out) {
+  out.push_back(n);
+  for (Node* c : n->getChildren()) collect(c, out);
+}
+
+// The things a child taps in each activity, by picture, shortly after it opens: each shows most of
+// what it would show alone, so nothing drawn over it (or sharing its colour beneath it) hides it.
+// Hidden hit areas do not count. Pictures that belong over or under a tap target on purpose (hints,
+// a truck's own parts, a basket's back and front, the panel's folded items) are drawn in both frames. The crane's hook is left
+// out: its ring hint marks it and the jib frame is drawn over it.
+TEST_F(PlaceholderTest, WhatAChildTapsShowsInEveryActivityOnEveryWindow) {
+  struct Activity {
+    const char* name;
+    Scene* (*make)();
+    double settle;  // seconds until what drops in has landed
+    std::vector<std::string> taps;  // "a|b": the frames of one object
+    std::vector<std::string> with = {};
+  };
+  const std::vector<std::string> panel = {"Setting_menu.png", "Setting_sound.png", "Setting_sound-off.png",
+                                          "Setting_share.png"};
+  const Activity activities[] = {
+      {"title", HelloWorld::scene, 4, {"MainScreenPlayArrow.png", "EnglishT1.png", "EnglishT2.png"}},
+      {"painting",
+       Phase1_PaintView::scene,
+       0.5,
+       {"Phase1_brush.png", "Phase1_colors-spry.png", "Phase_tool_roller.png", "Phase1colors_bucket1.png",
+        "Phase1colors_bucket2.png", "Phase1colors_bucket3.png", "Phase1colors_bucket4.png",
+        "Phase1colors_bucket5.png", "Phase1colors_bucket6.png", "Phase1colors_bucket7.png",
+        "Phase1colors_bucket8.png", "Phase1colors_bucket9.png", "Phase1colors_bucket10.png", "Common_Replay.png",
+        "Setting_setting.png"}},
+      {"crane", Phase2_Crain::scene, 0.5, {"repla.png", "Setting_setting.png"}},
+      {"excavator", Phase3_JCB::scene, 0.5, {"Phase3_TOOLS-BOX1.png", "pipe0.png", "Common_Replay.png", "Setting_setting.png"}},
+      {"wall",
+       Phase5_Terrace_View::scene,
+       0.5,
+       {"new_cement_mixer_up.png", "Phase5_Flag.png", "Phase5_water_moter_pipe.png", "Phase5_OFF.png",
+        "Phase5_Cement_basket.png", "Common_Replay.png", "Setting_setting.png"},
+       {"Phase5_Cement_basket1.png", "Phase5_Cement_basket_up.png"}},
+      {"road", Phase6_roadClean::scene, 0.5, {"Phase6_cleaner-Truck.png", "Setting_setting.png"}},
+      {"slab",
+       RCC_View::scene,
+       0.5,
+       {"RCC_View_truck1.png|RCC_View_truck2.png|RCC_View_truck3.png", "Setting_setting.png"},
+       {"RCC_View_back_part.png", "RCC_View_pipe.png", "RCC_View_Indication_Hand.png"}},
+  };
+  for (const Activity& a : activities) {
+    for (const Window& win : kWindows) {
+      SCOPED_TRACE(testing::Message() << a.name << " at " << win.w << "x" << win.h);
+      useWindow(win);
+      CurrentLanguageIndex = 10;
+      Director::getInstance()->runWithScene(a.make());
+      stepSeconds(a.settle);
+      Scene* scene = Director::getInstance()->getRunningScene();
+      Renderer renderer(win.w, win.h);
+      const PixelBox whole{0, 0, win.w, win.h};
+      const Frame all = draw(renderer);
+      std::vector<Node*> nodes;
+      collect(scene, nodes);
+      std::set<std::string> found;
+      for (Node* n : nodes) {
+        const std::string picture = pictureOf(n);
+        const auto tap = std::find_if(a.taps.begin(), a.taps.end(), [&](const std::string& t) {
+          return !picture.empty() && ("|" + t + "|").find("|" + picture + "|") != std::string::npos;
+        });
+        if (tap == a.taps.end() || !drawn(n)) continue;
+        found.insert(*tap);
+        const int shown = pixelsShownBy(renderer, all, n, whole);
+        std::vector<Node*> keep;
+        collect(n, keep);
+        for (Node* m : nodes) {
+          const std::string other = pictureOf(m);
+          if (m != n && drawn(m) && (std::find(a.with.begin(), a.with.end(), other) != a.with.end() ||
+                                     std::find(panel.begin(), panel.end(), other) != panel.end()))
+            keep.push_back(m);
+        }
+        int alone = 0;
+        {
+          OnlyThese only(scene, keep);
+          alone = pixelsShownBy(renderer, draw(renderer), n, whole);
+        }
+        EXPECT_GE(shown, 0.8 * alone) << picture << " shows " << shown << " of " << alone << " pixels";
+      }
+      EXPECT_EQ(found.size(), a.taps.size()) << "not every tap target is drawn";
+    }
   }
 }
 
