@@ -81,7 +81,7 @@ struct MapTest : GameFixture {
   int clicks() const {
     int n = 0;
     for (const auto& r : const_cast<MapTest*>(this)->audio().history())
-      if (r.file == Zozera_Rurovad_Ede::kClick) ++n;
+      if (r.file == "Phase1_Other button.mp3") ++n;
     return n;
   }
 };
@@ -148,7 +148,7 @@ TEST_F(MapTest, MusicRestartsOnEveryEntryOnlyWhenOn) {
     step(2);
     size_t plays = 0;
     for (size_t i = before; i < audio().musicHistory().size(); ++i)
-      if (audio().musicHistory()[i].file == Zozera_Rurovad_Ede::kMusic) ++plays;
+      if (audio().musicHistory()[i].file == "builder_music.mp3") ++plays;
     EXPECT_EQ(plays, c.plays);
     if (c.music == 1) {
       const auto& h = audio().musicHistory();
@@ -936,10 +936,10 @@ TEST_F(MapTest, LanguageButtonOpensThePopupOnTouchBegan) {
   EXPECT_TRUE(isMultiLanguagePopupOpen);
   EXPECT_EQ(clicks(), 1);
   EXPECT_EQ(logCountExact("HD"), 1);
-  Node* popup = map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag);
+  Node* popup = map->getChildByTag(131313);
   ASSERT_NE(popup, nullptr);
   EXPECT_NE(dynamic_cast<LanguageSelection*>(popup), nullptr);
-  EXPECT_EQ(popup->getLocalZOrder(), Zozera_Rurovad_Ede::kPopupZ);
+  EXPECT_EQ(popup->getLocalZOrder(), 100);
   EXPECT_EQ(popup, map->languagePopup());
   touchUp(0, design(960, 710));
 }
@@ -953,7 +953,7 @@ TEST_F(MapTest, OpenPopupBlocksSitesAndTheLanguageButton) {
   EXPECT_EQ(logCountExact("Color House View"), 0);
   EXPECT_EQ(logCountExact("HD"), 0);
   EXPECT_EQ(clicks(), 0);
-  EXPECT_EQ(map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag), nullptr);
+  EXPECT_EQ(map->getChildByTag(131313), nullptr);
   EXPECT_TRUE(map->isTouchEnabled());
   // The drag still moves the target.
   const Vec2 before = map->followTarget()->getPosition();
@@ -980,7 +980,7 @@ TEST_F(MapTest, BackKeyClosesThePopupFirstThenGoesToTheTitle) {
 
   pressBack();
   EXPECT_FALSE(isMultiLanguagePopupOpen);
-  EXPECT_EQ(map->getChildByTag(Zozera_Rurovad_Ede::kPopupTag), nullptr);
+  EXPECT_EQ(map->getChildByTag(131313), nullptr);
   EXPECT_EQ(map->languagePopup(), nullptr);
   EXPECT_EQ(countCalls("showMore"), 1);
   step(1);
