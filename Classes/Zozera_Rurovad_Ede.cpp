@@ -157,11 +157,6 @@ void run(Node* node, Action* action) {
 
 }  // namespace
 
-Vec2 Zozera_Rurovad_Ede::levelPosition(int level) { return validLevel(level) ? kPlaces[level].layer : Vec2(); }
-Vec2 Zozera_Rurovad_Ede::followPosition(int level) {
-  return validLevel(level) ? kPlaces[level].follow : kPlaces[0].follow;
-}
-
 Scene* Zozera_Rurovad_Ede::scene() {
   return Scene::createWithLayer(Zozera_Rurovad_Ede::create());
 }

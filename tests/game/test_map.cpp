@@ -388,10 +388,14 @@ TEST_F(MapOnAWideWindow, ScenerySitsWhereItIsPlaced) {
     ASSERT_NE(n, nullptr);
     EXPECT_NEAR(n->getScaleX(), k.m * 1.25f, 1e-4);
     EXPECT_NEAR(n->getScaleY(), k.m * 800 / 768.0f, 1e-4);
-    if (!dynamic_cast<SkeletonAnimation*>(n)) EXPECT_EQ(n->getAnchorPoint(), k.anchor);
+    if (!dynamic_cast<SkeletonAnimation*>(n)) {
+      EXPECT_EQ(n->getAnchorPoint(), k.anchor);
+    }
     EXPECT_EQ(n->getLocalZOrder(), k.z);
     EXPECT_FLOAT_EQ(n->getRotation(), k.rotation);
-    if (auto* s = dynamic_cast<Sprite*>(n)) EXPECT_EQ(s->isFlippedX(), k.flipped);
+    if (auto* s = dynamic_cast<Sprite*>(n)) {
+      EXPECT_EQ(s->isFlippedX(), k.flipped);
+    }
   }
   // The follow target: uniform scale, under the map picture.
   EXPECT_NEAR(map->followTarget()->getScaleX(), (1.25f + 800 / 768.0f) / 2, 1e-4);
@@ -707,10 +711,10 @@ TEST_F(MapTest, FirstDragStepJumpsToTheFollowTarget) {
   Zozera_Rurovad_Ede* map = enterMapAfter(4);
   Layer* bg = map->background();
   expectNear(bg->getPosition(), design(544, -604), 0.01f, "opening");
-  EXPECT_FALSE(map->isFollowing());
+  EXPECT_EQ(bg->getNumberOfRunningActions(), 0u);
   touchDown(0, {500, 400});
   touchMove(0, {501, 400});
-  EXPECT_TRUE(map->isFollowing());
+  EXPECT_EQ(bg->getNumberOfRunningActions(), 1u);  // the follow
   expectNear(map->followTarget()->getPosition(), {49, 850}, 0.01f, "target moved against the finger");
   // Half the window minus the target: (463, -466), a jump of (-81, +138) for a finger step of 1.
   expectNear(bg->getPosition(), {463, -466}, 0.01f, "layer");
