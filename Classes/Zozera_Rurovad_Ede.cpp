@@ -11,16 +11,13 @@
 #include "HelloWorld.h"
 #include "LanguageSelection.h"
 #include "ParticleSetup.h"
+#include "Phase1_PaintView.h"
 #include "Phase2_Crain.h"
 #include "Phase3_JCB.h"
 #include "Phase5_Terrace_View.h"
 #include "Phase6_roadClean.h"
 #include "RCC_View.h"
 #include "demoClass.h"
-#if __has_include("Phase1_PaintView.h")
-#include "Phase1_PaintView.h"
-#define MAP_HAS_PAINTING 1
-#endif
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -159,11 +156,6 @@ void run(Node* node, Action* action) {
 }
 
 }  // namespace
-
-Vec2 Zozera_Rurovad_Ede::levelPosition(int level) { return validLevel(level) ? kPlaces[level].layer : Vec2(); }
-Vec2 Zozera_Rurovad_Ede::followPosition(int level) {
-  return validLevel(level) ? kPlaces[level].follow : kPlaces[0].follow;
-}
 
 Scene* Zozera_Rurovad_Ede::scene() {
   return Scene::createWithLayer(Zozera_Rurovad_Ede::create());
@@ -384,13 +376,7 @@ void Zozera_Rurovad_Ede::openSite(int i, const Vec2& p) {
   scheduleOnce(kOpen[i].callback, kSiteDelay);
 }
 
-void Zozera_Rurovad_Ede::Phase1(float) {
-#ifdef MAP_HAS_PAINTING
-  Director::getInstance()->replaceScene(Phase1_PaintView::scene());
-#else
-  logLine("map: the painting activity is not built yet");
-#endif
-}
+void Zozera_Rurovad_Ede::Phase1(float) { Director::getInstance()->replaceScene(Phase1_PaintView::scene()); }
 void Zozera_Rurovad_Ede::Phase2(float) { Director::getInstance()->replaceScene(Phase2_Crain::scene()); }
 void Zozera_Rurovad_Ede::Phase3(float) { Director::getInstance()->replaceScene(Phase3_JCB::scene()); }
 void Zozera_Rurovad_Ede::Phase4(float) { Director::getInstance()->replaceScene(RCC_View::scene()); }

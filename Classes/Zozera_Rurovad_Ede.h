@@ -70,10 +70,6 @@ class Zozera_Rurovad_Ede : public engine::Layer {
   static constexpr const char* kClick = "Phase1_Other button.mp3";
   static constexpr const char* kMusic = "builder_music.mp3";
 
-  // Design points of the background layer and of the follow target for site 1..6 (index 0 unused).
-  static engine::Vec2 levelPosition(int level);
-  static engine::Vec2 followPosition(int level);
-
   // Site sprites in hit-test order: crane house, road cleaner, colour house, slab, block house, excavator.
   enum Site { kCrane = 0, kRoadCleaner, kColourHouse, kSlab, kBlockHouse, kExcavator, kSiteCount };
   engine::Sprite* site(int i) const;
@@ -86,7 +82,6 @@ class Zozera_Rurovad_Ede : public engine::Layer {
   engine::Menu* backMenu() const { return backMenu_; }
   ParticleSetup* particleLayer() const { return particleLayer_; }
   LanguageSelection* languagePopup() const { return languagePopup_; }
-  bool isFollowing() const { return following_; }
   int tapIgnore() const { return Tap_Ignore; }
   const engine::Vec2& touchPoint() const { return touchPoint_; }
 
