@@ -71,7 +71,7 @@ TEST_F(TouchAcrossScenesTest, AFingerHeldOnThePlayArrowDoesNotDragTheMapThatArri
   touchMove(0, arrow + Vec2(14, -9));
   touchUp(0, arrow + Vec2(14, -9));
   EXPECT_EQ(logCount("BeganLocation"), 0);
-  EXPECT_FALSE(map->isFollowing());
+  EXPECT_EQ(map->background()->getNumberOfRunningActions(), 0u);  // no follow started
   EXPECT_EQ(map->followTarget()->getPosition(), target);
   stepSeconds(0.2);
   EXPECT_EQ(map->background()->getPosition(), layerAt);
@@ -81,7 +81,7 @@ TEST_F(TouchAcrossScenesTest, AFingerHeldOnThePlayArrowDoesNotDragTheMapThatArri
   touchDown(0, {500, 400});
   touchMove(0, {490, 400});
   EXPECT_EQ(logCountExact("BeganLocation X=500.000000"), 1);
-  EXPECT_TRUE(map->isFollowing());
+  EXPECT_EQ(map->background()->getNumberOfRunningActions(), 1u);  // the follow
   EXPECT_NEAR(map->followTarget()->getPositionX(), target.x + 10, 1e-3);
   touchUp(0, {490, 400});
 }
