@@ -775,9 +775,10 @@ TEST_F(SlabTest, ReplayingManyTimesKeepsOneCanvasAlive) {
   }
 }
 
-// Placeholder colours: the smooth slab and the rough concrete are both concrete grey; the lower slab
-// form beneath them is pink.
+// Placeholder colours: the rough concrete is grey, the smooth slab under it a paler sand grey, and the
+// lower slab form beneath both pink.
 constexpr uint32_t kConcrete = 0xff9a9a9au;
+constexpr uint32_t kSmooth = 0xffd2cdb8u;
 constexpr uint32_t kForm = 0xffca5ba7u;
 
 TEST_F(SlabTest, DrawnFrameShowsTheSmoothSlabWhereRubbed) {
@@ -794,7 +795,7 @@ TEST_F(SlabTest, DrawnFrameShowsTheSmoothSlabWhereRubbed) {
   touchDown(0, rubbed);
   touchMove(0, rubbed);
   touchUp(0, rubbed);
-  EXPECT_EQ(frameAt(rubbed), kConcrete) << std::hex << frameAt(rubbed);
+  EXPECT_EQ(frameAt(rubbed), kSmooth) << std::hex << frameAt(rubbed);
   EXPECT_EQ(frameAt(rough), kConcrete) << std::hex << frameAt(rough);
   // Without the smooth slab, the cut in the canvas shows the form; elsewhere the rough concrete covers it.
   view->smoothSlab()->setVisible(false);
