@@ -263,8 +263,7 @@ void collect(Node* n, std::vector<Node*>& out) {
 // The things a child taps in each activity, by picture, shortly after it opens: each shows most of
 // what it would show alone, so nothing drawn over it (or sharing its colour beneath it) hides it.
 // Hidden hit areas do not count. Pictures that belong over or under a tap target on purpose (hints,
-// a truck's own parts, a basket's back and front, the panel's folded items) are drawn in both frames. The crane's hook is left
-// out: its ring hint marks it and the jib frame is drawn over it.
+// a truck's own parts, a basket's back and front, the panel's folded items) are drawn in both frames.
 TEST_F(PlaceholderTest, WhatAChildTapsShowsInEveryActivityOnEveryWindow) {
   struct Activity {
     const char* name;
@@ -285,7 +284,7 @@ TEST_F(PlaceholderTest, WhatAChildTapsShowsInEveryActivityOnEveryWindow) {
         "Phase1colors_bucket5.png", "Phase1colors_bucket6.png", "Phase1colors_bucket7.png",
         "Phase1colors_bucket8.png", "Phase1colors_bucket9.png", "Phase1colors_bucket10.png", "Common_Replay.png",
         "Setting_setting.png"}},
-      {"crane", Phase2_Crain::scene, 0.5, {"repla.png", "Setting_setting.png"}},
+      {"crane", Phase2_Crain::scene, 0.5, {"Phase2_hook.png", "repla.png", "Setting_setting.png"}, {"Indication.png"}},
       {"excavator", Phase3_JCB::scene, 0.5, {"Phase3_TOOLS-BOX1.png", "pipe0.png", "Common_Replay.png", "Setting_setting.png"}},
       {"wall",
        Phase5_Terrace_View::scene,

@@ -230,6 +230,11 @@ void drawShape(Canvas& c, const Look& look, uint64_t seed) {
             double edgeY = top + h * 0.03 * std::sin(phase + x * 0.02);
             for (int y = int(edgeY); y < c.h; ++y) c.blend(x, y, col, clamp01(y + 1 - edgeY));
         }
+    } else if (s == "jib") {
+        // A crane seen from the side: the cabin on the left, the jib along the top, open below the jib
+        // so that what hangs from it shows.
+        fillRoundedRect(c, 0, 0, w * 0.34, h, m * 0.08, col);
+        fillRoundedRect(c, 0, 0, w, h * 0.28, m * 0.06, col);
     } else if (s == "star") {
         fillPolygon(c, starPoints(w / 2, h / 2, m / 2, m / 4.5), col);
     } else if (s == "leaf") {
@@ -272,10 +277,11 @@ void writePicture(const Entry& e, const std::filesystem::path& outDir) {
     Canvas c(size.w, size.h);
     drawShape(c, look, nameSeed(e.name));
     if (look.label && e.kind == "picture") {
-        bool hollow = look.shape == "ring" || look.shape == "outline" || look.shape == "band" || look.shape == "hand";
+        bool hollow = look.shape == "ring" || look.shape == "outline" || look.shape == "band" || look.shape == "hand" ||
+                      look.shape == "jib";
         Rgba ink = hollow ? shade(look.colour, 0.45) : contrastInk(look.colour);
         ink.a = 255;
-        if (look.shape == "band" || look.shape == "outline") {
+        if (look.shape == "band" || look.shape == "outline" || look.shape == "jib") {
             // Keep the see-through part clear: the label goes on the foreground strip, or along the
             // top edge of an overlay.
             const bool band = look.shape == "band";
