@@ -38,6 +38,8 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  // A stroke the platform cancels (a call, a system gesture) ends as if lifted at its last point.
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onBackKey() override;
 
   // Touch, buckets and replay on: the end of the intro and of every rain wash.
@@ -95,9 +97,6 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   uint32_t paintingSoundId() const { return Painting_Sound_Id; }
   bool complimentLatch() const { return Compliment_Latch != 0; }
   const engine::Vec2& touchPoint() const { return touchPoint_; }
-  // Stamps drawn into the canvas since creation.
-  int stampsDrawn() const { return stampsDrawn_; }
-  int finaleCount() const { return finales_; }
   engine::Sprite* background() const { return background_; }
   engine::Sprite* taxi() const { return taxi_; }
   engine::Sprite* truck() const { return truck_; }
@@ -131,6 +130,7 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   void pickTool(int tool);
   void runFinale();
   void stopPaintingSound();
+  void endStroke();
   void leaveForMap();
 
   int Selected_Tool = 0;
@@ -169,6 +169,4 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   CCMask_For_Nail* mask_sprite = nullptr;
   float taxiWait1_ = 0;
   float taxiWait2_ = 0;
-  int stampsDrawn_ = 0;
-  int finales_ = 0;
 };
