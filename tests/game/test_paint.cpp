@@ -27,14 +27,12 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "support/GameFixture.h"
+#include "KitFixture.h"
 
 using namespace engine;
 using Reason = SimulatedAudioEngine::EndReason;
 
 namespace {
-
-constexpr double kF = 1.0 / 60;  // one frame
 
 // Sounds.
 constexpr const char* kIntroVoice = "let's paint the house today .mp3";
@@ -108,7 +106,7 @@ constexpr Vec2 kOnlyMarker76{519, 752};
 constexpr Vec2 kOpenMapItem{959, 610};
 constexpr Vec2 kShareItemOpen{959, 430};  // third item: 700 - 3 * 90
 
-struct PaintTest : GameFixture {
+struct PaintTest : KitFixture {
   Phase1_PaintView* view = nullptr;
   Scene* scene = nullptr;
   double t0 = 0;  // the clock when the scene was created
@@ -128,11 +126,6 @@ struct PaintTest : GameFixture {
     stepTo(t0 + 4.5);
     ASSERT_TRUE(view->isTouchEnabled());
   }
-  // Frames until the clock reads `t`.
-  void stepTo(double t) {
-    while (audio().now() < t - 1e-6) step(1);
-  }
-
   void down(Vec2 p) { touchDown(0, p); }
   void move(Vec2 p) { touchMove(0, p); }
   void up(Vec2 p) { touchUp(0, p); }
@@ -157,12 +150,6 @@ struct PaintTest : GameFixture {
     for (const auto& r : audio().history())
       n += std::find(lines.begin(), lines.end(), r.file) != lines.end();
     return n;
-  }
-  const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) const {
-    const SimulatedAudioEngine::PlayRecord* found = nullptr;
-    for (const auto& r : audio().history())
-      if (r.file == file) found = &r;
-    return found;
   }
   int liveMarkers() const {
     int n = 0;
