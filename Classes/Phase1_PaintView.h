@@ -89,14 +89,9 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   static const std::array<const char*, 6>& appreciationLines();
   static const std::array<const char*, 3>& idleLines();
 
-  // Read access for the tests and the headless host.
+  // The nodes, for the tests and the benchmark; the count can be set to reach the finale quickly.
   int selectedTool() const { return Selected_Tool; }
-  int countTouch() const { return count_touch; }
   void setCountTouch(int count) { count_touch = count; }
-  int paintingSoundFlag() const { return Painting_Sound; }
-  uint32_t paintingSoundId() const { return Painting_Sound_Id; }
-  bool complimentLatch() const { return Compliment_Latch != 0; }
-  const engine::Vec2& touchPoint() const { return touchPoint_; }
   engine::Sprite* background() const { return background_; }
   engine::Sprite* taxi() const { return taxi_; }
   engine::Sprite* truck() const { return truck_; }

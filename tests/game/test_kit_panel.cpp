@@ -57,7 +57,7 @@ struct PanelTest : KitFixture {
   }
   int clicks() const {
     int n = 0;
-    for (const auto& r : const_cast<PanelTest*>(this)->audio().history()) n += r.file == SettingPanel::kClickSound;
+    for (const auto& r : const_cast<PanelTest*>(this)->audio().history()) n += r.file == "Phase1_Other button.mp3";
     return n;
   }
   std::string shotPath() const { return dataDir() + "/Image_Save.png"; }
@@ -337,7 +337,7 @@ TEST_F(PanelTest, MapItemStopsEffectsPlaysTheClickAndLeaves) {
     EXPECT_EQ(ownStops, ownStop ? 1 : 0);
     const auto& h = audio().history();
     ASSERT_FALSE(h.empty());
-    EXPECT_EQ(h.back().file, SettingPanel::kClickSound);
+    EXPECT_EQ(h.back().file, "Phase1_Other button.mp3");
     EXPECT_TRUE(audio().isEffectPlaying(h.back().id)) << "the click runs on into the map";
     EXPECT_EQ(panel->getClickSoundId(), 0u) << "its id is not kept";
     EXPECT_EQ(Director::getInstance()->getRunningScene(), before) << "the swap waits for the frame's end";
