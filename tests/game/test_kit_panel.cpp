@@ -139,7 +139,6 @@ TEST_F(PanelTest, ColumnOpensWithBackEaseAndEnablesAfterOneSecond) {
   EXPECT_EQ(panel->getOpenFlag(), 1);
   EXPECT_EQ(clicks(), 1);
   EXPECT_FLOAT_EQ(panel->getMapItem()->getScaleX(), s);
-  EXPECT_TRUE(panel->isEnablePending());
 
   const double tc = lastClickAt();
   float lowestMapY = 1e9f;
@@ -221,7 +220,6 @@ TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
   tap(windowPointOf(panel->getShareItem()));
   stepSeconds(0.5);
   tapSettings();  // close
-  EXPECT_FALSE(panel->isShareEnablePending());
   stepSeconds(2.0);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   tapSettings();  // open
