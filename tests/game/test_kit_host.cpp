@@ -53,7 +53,7 @@ TEST_F(KitHostTest, EveryComponentInOneScene) {
   EXPECT_EQ(host->hint()->getRing()->getOpacity(), 255);
   renderer.render(scene);  // draws with everything running
   stepSeconds(3.5);
-  EXPECT_NEAR(doneAt - t0, 4.4, 2.5 / 60);
+  EXPECT_NEAR(doneAt - t0, 4.4, kF + 1e-6);
 
   // The panel opens at the end of a job, and its map item leaves for the map.
   host->OpenSettingPanel();
