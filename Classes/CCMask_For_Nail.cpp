@@ -67,17 +67,20 @@ bool CCMask_For_Nail::initWithObject(Node* object1, Node* object2, Node* object3
   const Size win = Director::getInstance()->getWinSize();
   RenderTexture* rt = nullptr;
   if (isIphone5) {
-    rt = RenderTexture::create(kTallPhoneWidth, kTallPhoneHeight);
-  } else {
-    rt = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
-  }
-  if (!rt) return false;
-  if (isIphone5) {
-    // Made for a 568 x 320 window: keep the pixels, show them scaled to the window at its centre.
-    rt->setPosition(DesignSpace::tallPhonePoint(kTallPhoneWidth / 2.0f, kTallPhoneHeight / 2.0f));
+    // The tall-phone frame in the window's orientation: 568 x 320, or 320 x 568 in portrait. Drawing maps
+    // the whole window onto it, so shown at the frame scale about the window's centre every pixel lands
+    // back where it was taken from.
+    const bool portrait = win.width < win.height;
+    const int w = portrait ? kTallPhoneHeight : kTallPhoneWidth;
+    const int h = portrait ? kTallPhoneWidth : kTallPhoneHeight;
+    rt = RenderTexture::create(w, h);
+    if (!rt) return false;
+    rt->setPosition(DesignSpace::tallPhonePoint(w / 2.0f, h / 2.0f));
     const Vec2 k = DesignSpace::tallPhoneFrameScale();
     rt->setScale(k.x, k.y);
   } else {
+    rt = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (!rt) return false;
     rt->setPosition(win.width / 2, win.height / 2);
   }
   masked_ = rt;

@@ -3,8 +3,8 @@
 // result, so what lies below shows through where the mask is opaque. The objects and the mask are not
 // children: the node holds a reference on each and only draws them (with their own transform, not
 // their parent's). The render texture is the node's only child. Nothing redraws by itself.
-// Texture: 568 x 320 pixels at the raw tall-phone point (284, 160) on tall-phone windows (shown scaled
-// to the window), else the window's size at its centre.
+// Texture: the 568 x 320 tall-phone frame (320 x 568 in portrait) on tall-phone windows, shown scaled to
+// the window about its centre, else the window's size at its centre.
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -122,13 +122,15 @@ bool Phase1_PaintView::init() {
   const float fx = DesignSpace::POSX();
   const float fy = DesignSpace::POSY();
 
-  // 2. Background. The tall-phone picture is a 568 x 320 frame stretched over the window, so it and the
-  // mask node cover every tall-phone class.
+  const Size win = Director::getInstance()->getWinSize();
+
+  // 2. Background. The 568 x 320 tall-phone picture is stretched over the whole window, in portrait as
+  // well: it is the mask node's first object, and whatever it leaves uncovered would show the paint
+  // (and the parked stamp) outside the wall.
   if (isIphone5) {
     background_ = Sprite::create("Phase1_background_iphone5.png");
-    const Vec2 k = DesignSpace::tallPhoneFrameScale();
-    background_->setScale(k.x, k.y);
-    background_->setPosition(DesignSpace::tallPhonePoint(284, 160));
+    background_->setScale(win.width / 568.0f, win.height / 320.0f);
+    background_->setPosition(win.width / 2, win.height / 2);
     I5_Width = 44;
   } else {
     background_ = Sprite::create("Phase1_background.png");
@@ -246,9 +248,11 @@ bool Phase1_PaintView::init() {
     TouchSprite[static_cast<std::size_t>(i)]->setPosition(DesignSpace::point(Marker_Positions()[static_cast<std::size_t>(i)]));
   }
 
-  // 11. The canvas.
-  Paint_Canvas = RenderTexture::create(static_cast<int>(1024 * fx), static_cast<int>(768 * fy));
-  Paint_Canvas->setPosition(DesignSpace::point(512, 384));
+  // 11. The canvas: the window's size at its centre (in landscape 1024 fx by 768 fy at design (512, 384)).
+  // Drawing maps the whole window onto it, so only this size shows each stamp where it was laid; the
+  // design-space size would shift and squash the paint on a portrait window.
+  Paint_Canvas = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+  Paint_Canvas->setPosition(win.width / 2, win.height / 2);
   addChild(Paint_Canvas, 15);
 
   // 12. The stamp, parked under the background between strokes.
@@ -356,7 +360,6 @@ void Phase1_PaintView::onTouchesBegan(const std::vector<Touch*>& touches, Event*
 void Phase1_PaintView::stampAt(const Vec2& p) {
   Brush_Stamp->setPosition(p);
   Brush_Stamp->visit();
-  ++stampsDrawn_;
 }
 
 void Phase1_PaintView::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {
@@ -423,7 +426,6 @@ void Phase1_PaintView::runFinale() {
   audio.stopEffect(Painting_Sound_Id);
   count_touch = 126;
   unschedule(schedule_selector(Phase1_PaintView::Appreciation));
-  ++finales_;
 
   OpenSettingPanel();
   if (settingPanel_) settingPanel_->pulseMapItem(1.2f);
@@ -438,6 +440,16 @@ void Phase1_PaintView::stopPaintingSound() {
 void Phase1_PaintView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
   touchPoint_ = touchLocation(touches.front(), false);
+  endStroke();
+}
+
+void Phase1_PaintView::onTouchesCancelled(const std::vector<Touch*>& touches, Event*) {
+  // Otherwise the loop, the praise and the hidden panel would last until some later touch ends.
+  if (touches.empty()) return;
+  endStroke();
+}
+
+void Phase1_PaintView::endStroke() {
   ShowSettingPanel();
   stopPaintingSound();
   log("TouchSprite[%d]->setPosition(ccp(POSX*%2.0f,POSY*%2.0f));", markerIndex_, touchPoint_.x, touchPoint_.y);

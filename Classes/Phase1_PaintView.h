@@ -38,6 +38,8 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+  // A stroke the platform cancels (a call, a system gesture) ends as if lifted at its last point.
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onBackKey() override;
 
   // Touch, buckets and replay on: the end of the intro and of every rain wash.
@@ -87,17 +89,9 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   static const std::array<const char*, 6>& appreciationLines();
   static const std::array<const char*, 3>& idleLines();
 
-  // Read access for the tests and the headless host.
+  // The nodes, for the tests and the benchmark; the count can be set to reach the finale quickly.
   int selectedTool() const { return Selected_Tool; }
-  int countTouch() const { return count_touch; }
   void setCountTouch(int count) { count_touch = count; }
-  int paintingSoundFlag() const { return Painting_Sound; }
-  uint32_t paintingSoundId() const { return Painting_Sound_Id; }
-  bool complimentLatch() const { return Compliment_Latch != 0; }
-  const engine::Vec2& touchPoint() const { return touchPoint_; }
-  // Stamps drawn into the canvas since creation.
-  int stampsDrawn() const { return stampsDrawn_; }
-  int finaleCount() const { return finales_; }
   engine::Sprite* background() const { return background_; }
   engine::Sprite* taxi() const { return taxi_; }
   engine::Sprite* truck() const { return truck_; }
@@ -131,6 +125,7 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   void pickTool(int tool);
   void runFinale();
   void stopPaintingSound();
+  void endStroke();
   void leaveForMap();
 
   int Selected_Tool = 0;
@@ -169,6 +164,4 @@ class Phase1_PaintView : public engine::Layer, public SettingPanelHost {
   CCMask_For_Nail* mask_sprite = nullptr;
   float taxiWait1_ = 0;
   float taxiWait2_ = 0;
-  int stampsDrawn_ = 0;
-  int finales_ = 0;
 };

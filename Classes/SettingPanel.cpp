@@ -124,12 +124,6 @@ void SettingPanel::scheduleEnable(float delay) {
   scheduleOnce(schedule_selector(SettingPanel::onEnableTimer), delay);
 }
 
-bool SettingPanel::isEnablePending() const { return isScheduled(schedule_selector(SettingPanel::onEnableTimer)); }
-
-bool SettingPanel::isShareEnablePending() const {
-  return isScheduled(schedule_selector(SettingPanel::onShareEnableTimer));
-}
-
 void SettingPanel::onEnableTimer(float) { EnabledPanel(); }
 void SettingPanel::onShareEnableTimer(float) { Share_Button_Enable(); }
 

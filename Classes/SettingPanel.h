@@ -69,8 +69,6 @@ class SettingPanel : public engine::Node {
   engine::MenuItemImage* getMapItem() const { return mapItem_; }
   engine::MenuItemImage* getSoundItem() const { return soundItem_; }
   engine::MenuItemImage* getShareItem() const { return shareItem_; }
-  bool isEnablePending() const;
-  bool isShareEnablePending() const;
 
   // Where the sliding item i (1..3) goes when the panel opens in the present layout, in menu space.
   engine::Vec2 openPosition(int i) const;

@@ -26,6 +26,7 @@ struct HintTest : KitFixture {
 
 TEST_F(HintTest, CreatedParkedAndTransparent) {
   EXPECT_TRUE(hint->isTouchEnabled());
+  EXPECT_EQ(ring->getLocalZOrder(), 0);
   for (Sprite* s : {hint->getRing(), hint->getHand()}) {
     EXPECT_EQ(s->getParent(), hint);
     EXPECT_EQ(s->getPosition(), Vec2(1000000, 1000000));
@@ -38,33 +39,37 @@ TEST_F(HintTest, CreatedParkedAndTransparent) {
 
 TEST_F(HintTest, DelayZeroShowsWithinAHundredthAndPulses) {
   const Vec2 p = DesignSpace::point(300, 200);
+  const double t = audio().now();
   hint->RoundHint(p, 0);
   EXPECT_EQ(ring->getPosition(), p);
-  EXPECT_EQ(ring->getLocalZOrder(), HintAnimation::kRingZ);
+  EXPECT_EQ(ring->getLocalZOrder(), 100000);
   EXPECT_TRUE(ring->isVisible());
-  step(2);  // 0.033 s > 0.01 s
+  step(1);  // 0.017 s > 0.01 s
   EXPECT_EQ(ring->getOpacity(), 255);
 
-  // The pulse swings between 0.3 and 0.8 of the uniform scale, about once a second.
+  // The pulse: to 0.3 s in 0.5 s, a 0.01 s wait, to 0.8 s in 0.5 s, a 0.01 s wait, again.
   const float s = DesignSpace::uniformScale();
-  float lo = 10, hi = 0;
-  for (int i = 0; i < 150; ++i) {
-    step(1);
-    lo = std::min(lo, ring->getScaleX());
-    hi = std::max(hi, ring->getScaleX());
-  }
-  EXPECT_NEAR(lo, 0.3f * s, 0.02f);
-  EXPECT_NEAR(hi, 0.8f * s, 0.02f);
+  stepTo(t + 0.25);
+  EXPECT_NEAR(ring->getScaleX(), 0.55f * s, 0.02f * s);
+  stepTo(t + 0.5);
+  EXPECT_NEAR(ring->getScaleX(), 0.3f * s, 0.01f * s);
+  stepTo(t + 1.01);
+  EXPECT_NEAR(ring->getScaleX(), 0.8f * s, 0.01f * s);
+  stepTo(t + 1.52);
+  EXPECT_NEAR(ring->getScaleX(), 0.3f * s, 0.01f * s);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
 TEST_F(HintTest, BoxIsAtTheNewPointWhileStillTransparent) {
   const Vec2 p = DesignSpace::point(700, 500);
+  const double t = audio().now();
   hint->RoundHint(p, 2.0f);
   step(5);
   EXPECT_EQ(ring->getOpacity(), 0);
   EXPECT_TRUE(ring->getBoundingBox().containsPoint(p));
-  stepSeconds(2.0);
+  stepTo(t + 2.0 - kF);
+  EXPECT_EQ(ring->getOpacity(), 0);
+  stepTo(t + 2.0 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
@@ -72,11 +77,12 @@ TEST_F(HintTest, NewHintDuringADelayJumpsAndTakesTheNewDelay) {
   const Vec2 a = DesignSpace::point(100, 100), b = DesignSpace::point(800, 600);
   hint->RoundHint(a, 1.0f);
   stepSeconds(0.5);
+  const double t = audio().now();
   hint->RoundHint(b, 2.0f);
   EXPECT_EQ(ring->getPosition(), b);
-  stepSeconds(1.0);  // the old fade-in would have been due by now
+  stepTo(t + 2.0 - kF);  // the old fade-in would have been due long ago
   EXPECT_EQ(ring->getOpacity(), 0);
-  stepSeconds(1.1);
+  stepTo(t + 2.0 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 
   // Showing: another hint moves it at once and it stays opaque.
@@ -102,10 +108,11 @@ TEST_F(HintTest, HideDuringTheDelayCancelsTheFadeIn) {
   step(2);
   hint->HideRoundHint();
   EXPECT_EQ(ring->getOpacity(), 0);
+  const double t = audio().now();
   hint->RoundHint(DesignSpace::point(200, 300), 0.3f);
-  stepSeconds(0.2);
+  stepTo(t + 0.3 - kF);
   EXPECT_EQ(ring->getOpacity(), 0);
-  stepSeconds(0.2);
+  stepTo(t + 0.3 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 

@@ -53,7 +53,7 @@ TEST_F(KitHostTest, EveryComponentInOneScene) {
   EXPECT_EQ(host->hint()->getRing()->getOpacity(), 255);
   renderer.render(scene);  // draws with everything running
   stepSeconds(3.5);
-  EXPECT_NEAR(doneAt - t0, 4.4, 2.5 / 60);
+  EXPECT_NEAR(doneAt - t0, 4.4, kF + 1e-6);
 
   // The panel opens at the end of a job, and its map item leaves for the map.
   host->OpenSettingPanel();
@@ -62,17 +62,33 @@ TEST_F(KitHostTest, EveryComponentInOneScene) {
   EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
 }
 
-TEST_F(KitHostTest, TallPhoneHostDrawsAndCaptures) {
-  setWindowSize(1136, 640);
-  DesignSpace::classifyWindow();
-  KitHostLayer* host = runHost();
-  ASSERT_NE(host, nullptr);
-  EXPECT_EQ(host->maskNode()->getMasked()->getTexture()->getPixelsWide(), 568);
-  Renderer renderer(1136, 640, 1);
-  renderer.render(Director::getInstance()->getRunningScene());
-  // The mask texture fills the window: its 568 x 320 picture is shown at twice its size.
-  EXPECT_NE(renderer.pixelAt(568, 320), 0xff2878c8u);
-  EXPECT_EQ(renderer.pixelAt(5, 320), 0xff2878c8u);
+TEST_F(KitHostTest, TheMaskedPatchShowsWhereItStandsOnEveryWindowClass) {
+  struct Case {
+    float w, h;
+    int texW, texH;
+  };
+  for (const Case c : {Case{1024, 768, 1024, 768}, Case{1136, 640, 568, 320}, Case{640, 1136, 320, 568}}) {
+    SCOPED_TRACE(c.w);
+    Director::getInstance()->reset();
+    setWindowSize(c.w, c.h);
+    DesignSpace::classifyWindow();
+    KitHostLayer* host = runHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->maskNode()->getMasked()->getTexture()->getPixelsWide(), c.texW);
+    EXPECT_EQ(host->maskNode()->getMasked()->getTexture()->getPixelsHigh(), c.texH);
+    const int W = int(c.w), H = int(c.h);
+    Renderer renderer(W, H, 1);
+    renderer.render(Director::getInstance()->getRunningScene());
+    // The patch ("Setting_menu.png", 90 x 90 in #6a5acd at design (512, 384)) above and below the
+    // cutout's label; the backdrop just beyond it and in a corner.
+    const Vec2 p = DesignSpace::point(512, 384);
+    auto at = [&](float dy) { return renderer.pixelAt(int(p.x), H - 1 - int(p.y + dy)); };
+    EXPECT_EQ(at(25), 0xff6a5acdu);
+    EXPECT_EQ(at(-25), 0xff6a5acdu);
+    EXPECT_EQ(at(50), 0xff2878c8u);
+    EXPECT_EQ(at(-50), 0xff2878c8u);
+    EXPECT_EQ(renderer.pixelAt(5, H / 2), 0xff2878c8u);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 
@@ -66,6 +67,23 @@ TEST_F(MaskTest, OpaqueMaskOverTheWholeWindowLeavesNothing) {
   for (int i = 0; i < t->getPixelsWide() * t->getPixelsHigh(); ++i) ASSERT_EQ(t->data()[i] >> 24, 0u) << i;
   EXPECT_EQ(mask->getBlendFunc(), (BlendFunc{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA}));
   EXPECT_EQ(node->getMasked()->getSprite()->getBlendFunc(), BlendFunc::alphaNonPremultiplied());
+}
+
+TEST_F(MaskTest, AHalfTransparentMaskHalvesTheAlphaAndKeepsTheColours) {
+  const Size w = Director::getInstance()->getWinSize();
+  Sprite* mask = solid(int(w.width), int(w.height), 0, 0, 0, 128);
+  mask->setPosition(w.width / 2, w.height / 2);
+  auto* node = CCMask_For_Nail::createMaskForObject(whiteWall(), nullptr, nullptr, nullptr, mask);
+  ASSERT_NE(node, nullptr);
+  scene->addChild(node);
+  node->mask();
+  // Alpha 255 (1 - 128/255); red, green and blue are not written, so they stay white.
+  EXPECT_EQ(node->getMasked()->getTexture()->pixelAt(500, 300), 0x7fffffffu);
+  // Shown over black: half white, not the dark fringe a darkened colour would give.
+  Renderer renderer(1024, 768, 1);
+  renderer.render(scene);
+  const uint32_t px = renderer.pixelAt(500, 300);
+  for (int shift : {0, 8, 16}) EXPECT_NEAR(int((px >> shift) & 0xff), 0x7f, 1) << std::hex << px;
 }
 
 TEST_F(MaskTest, CutKeepsColoursWhereTheMaskIsClearAndRedrawRules) {
@@ -224,12 +242,14 @@ struct MaskWindowTest : KitFixture, ::testing::WithParamInterface<MaskWindowCase
   engine::Size windowSize() const override { return {GetParam().w, GetParam().h}; }
 };
 
-TEST_P(MaskWindowTest, TextureSizeAndPlace) {
+TEST_P(MaskWindowTest, TextureSizeAndPlaceAndWhatItShowsLandsWhereItWasTaken) {
   const MaskWindowCase& c = GetParam();
   DesignSpace::classifyWindow();
   Scene* s = runEmptyScene();
-  Sprite* obj = Sprite::create("MainScreen_BG_Iphone.png");
-  auto* node = CCMask_For_Nail::createMaskForObject(obj, nullptr, nullptr, nullptr, solid(2, 2, 0, 0, 0, 255));
+  // Object 1: a red square in the upper left quarter; the mask (a clear pixel) cuts nothing.
+  Sprite* obj = solid(40, 40, 255, 0, 0, 255);
+  obj->setPosition(c.w / 4, c.h * 3 / 4);
+  auto* node = CCMask_For_Nail::createMaskForObject(obj, nullptr, nullptr, nullptr, solid(2, 2, 0, 0, 0, 0));
   ASSERT_NE(node, nullptr);
   s->addChild(node);
   RenderTexture* rt = node->getMasked();
@@ -242,6 +262,19 @@ TEST_P(MaskWindowTest, TextureSizeAndPlace) {
   const Rect box = rt->getBoundingBox();
   EXPECT_NEAR(box.size.width, c.w, 1.0f);
   EXPECT_NEAR(box.size.height, c.h, 1.0f);
+
+  // Drawn, the square shows where the object stands, and nowhere else.
+  node->mask();
+  const int W = int(c.w), H = int(c.h);
+  Renderer renderer(W, H, 1);
+  renderer.render(s);
+  auto frameAt = [&](float x, float y) { return renderer.pixelAt(int(x), H - 1 - int(y)) & 0xffffffu; };
+  EXPECT_EQ(frameAt(c.w / 4, c.h * 3 / 4), 0xff0000u);
+  for (Vec2 d : {Vec2(-12, -12), Vec2(12, 12), Vec2(-12, 12), Vec2(12, -12)})
+    EXPECT_EQ(frameAt(c.w / 4 + d.x, c.h * 3 / 4 + d.y), 0xff0000u) << d.x << "," << d.y;
+  for (Vec2 d : {Vec2(-30, 0), Vec2(30, 0), Vec2(0, -30), Vec2(0, 30)})
+    EXPECT_EQ(frameAt(c.w / 4 + d.x, c.h * 3 / 4 + d.y), 0u) << d.x << "," << d.y;
+  EXPECT_EQ(frameAt(c.w * 3 / 4, c.h / 4), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MaskWindowTest,
@@ -249,6 +282,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, MaskWindowTest,
                                            MaskWindowCase{1280, 800, 1280, 800, {640, 400}, {1, 1}},
                                            MaskWindowCase{568, 320, 568, 320, {284, 160}, {1, 1}},
                                            MaskWindowCase{1136, 640, 568, 320, {568, 320}, {2, 2}},
-                                           MaskWindowCase{1334, 750, 568, 320, {667, 375}, {1334.0f / 568, 750.0f / 320}}));
+                                           MaskWindowCase{1334, 750, 568, 320, {667, 375}, {1334.0f / 568, 750.0f / 320}},
+                                           MaskWindowCase{768, 1024, 768, 1024, {384, 512}, {1, 1}},
+                                           MaskWindowCase{320, 568, 320, 568, {160, 284}, {1, 1}},
+                                           MaskWindowCase{640, 1136, 320, 568, {320, 568}, {2, 2}},
+                                           MaskWindowCase{750, 1334, 320, 568, {375, 667}, {750.0f / 320, 1334.0f / 568}}),
+                         [](const auto& info) {
+                           return std::to_string(int(info.param.w)) + "x" + std::to_string(int(info.param.h));
+                         });
 
 }  // namespace

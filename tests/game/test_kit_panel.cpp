@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "DesignSpace.h"
 #include "Globals.h"
@@ -56,10 +57,16 @@ struct PanelTest : KitFixture {
   }
   int clicks() const {
     int n = 0;
-    for (const auto& r : const_cast<PanelTest*>(this)->audio().history()) n += r.file == SettingPanel::kClickSound;
+    for (const auto& r : const_cast<PanelTest*>(this)->audio().history()) n += r.file == "Phase1_Other button.mp3";
     return n;
   }
-  std::string shotPath() const { return dataDir() + "/" + SettingPanel::kScreenshotFile; }
+  std::string shotPath() const { return dataDir() + "/Image_Save.png"; }
+  double lastClickAt() const { return lastPlay("Phase1_Other button.mp3")->startedAt; }
+  std::set<std::string> dataFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dataDir())) names.insert(e.path().filename().string());
+    return names;
+  }
   int shares() const {
     int n = 0;
     for (const auto& m : javaMethods()) n += m == "SaveImageAndroidJNI";
@@ -132,20 +139,21 @@ TEST_F(PanelTest, ColumnOpensWithBackEaseAndEnablesAfterOneSecond) {
   EXPECT_EQ(panel->getOpenFlag(), 1);
   EXPECT_EQ(clicks(), 1);
   EXPECT_FLOAT_EQ(panel->getMapItem()->getScaleX(), s);
-  EXPECT_TRUE(panel->isEnablePending());
 
+  const double tc = lastClickAt();
   float lowestMapY = 1e9f;
-  for (int f = 0; f < 54; ++f) {  // 0.9 s
+  while (audio().now() < tc + 0.85) {
     step(1);
     lowestMapY = std::min(lowestMapY, panel->getMapItem()->getPositionY());
   }
-  EXPECT_FALSE(anySlidingEnabled());
   // A tap on a disabled item does nothing.
   const int before = clicks();
   tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(clicks(), before);
   EXPECT_EQ(shares(), 0);
-  stepSeconds(0.2);
+  stepTo(tc + 1.0 - kF);
+  EXPECT_FALSE(anySlidingEnabled());
+  stepTo(tc + 1.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
 
   const float h = 90 * s;  // the items' picture is 90 x 90
@@ -164,33 +172,32 @@ TEST_F(PanelTest, ClosingMidSlideStopsTheItemsAndCancelsTheEnable) {
   const Vec2 midway = panel->getMapItem()->getPosition();
   touchDown(0, settingsPoint());
   touchUp(0, settingsPoint());  // the close runs at the start of this frame
+  const double closedAt = lastClickAt();
   EXPECT_EQ(panel->getOpenFlag(), 0);
-  EXPECT_FALSE(panel->isEnablePending());
   EXPECT_FALSE(anySlidingEnabled());
   // Slides back from where it stood: it has not gone on outwards.
   EXPECT_GE(panel->getMapItem()->getPositionY(), midway.y - 20);
-  stepSeconds(1.0);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(sliding(i)->getPosition(), panel->closedPosition());
-  stepSeconds(2.0);
+  const Vec2 home(199 * DesignSpace::POSX(), 700 * DesignSpace::POSY());
+  stepTo(closedAt + 1.0 - kF);
+  EXPECT_LT(panel->getMapItem()->getPositionY(), home.y - 0.01f) << "a 1 s slide";
+  stepTo(closedAt + 1.0 + kF);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(sliding(i)->getPosition(), home);
+  stepTo(closedAt + 3.0);
   EXPECT_FALSE(anySlidingEnabled()) << "no item becomes usable";
   EXPECT_EQ(clicks(), 2);
 }
 
 TEST_F(PanelTest, ClickRestartStopsThePreviousClick) {
   start();
-  tapSettings();
-  const unsigned first = panel->getClickSoundId();
-  ASSERT_NE(first, 0u);
-  tapSettings();
-  const unsigned second = panel->getClickSoundId();
-  EXPECT_NE(second, first);
-  const auto* r = audio().findPlay(first);
-  ASSERT_NE(r, nullptr);
-  EXPECT_TRUE(r->reason == SimulatedAudioEngine::EndReason::StoppedById ||
-              r->reason == SimulatedAudioEngine::EndReason::Natural);
-  if (r->reason == SimulatedAudioEngine::EndReason::StoppedById) {
-    EXPECT_DOUBLE_EQ(*r->endedAt, audio().findPlay(second)->startedAt);
-  }
+  // Two clicks in one frame: the first is still playing when the second comes.
+  host->ActionOnSettingPanel(panel->getSettingsItem());
+  host->ActionOnSettingPanel(panel->getSettingsItem());
+  const auto& h = audio().history();
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_EQ(h[0].file, "Phase1_Other button.mp3");
+  EXPECT_EQ(h[1].file, "Phase1_Other button.mp3");
+  EXPECT_EQ(h[0].reason, SimulatedAudioEngine::EndReason::StoppedById);
+  EXPECT_TRUE(audio().isEffectPlaying(h[1].id));
 }
 
 TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
@@ -199,26 +206,27 @@ TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
   stepSeconds(1.1);
   ASSERT_TRUE(allSlidingEnabled());
   tap(windowPointOf(panel->getShareItem()));
+  const double sharedAt = lastClickAt();
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   EXPECT_TRUE(panel->getMapItem()->isEnabled());
   EXPECT_EQ(shares(), 1);
   EXPECT_TRUE(fs::exists(shotPath()));
-  stepSeconds(1.4);
+  stepTo(sharedAt + 1.5 - kF);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  stepSeconds(0.2);
+  stepTo(sharedAt + 1.5 + kF);
   EXPECT_TRUE(panel->getShareItem()->isEnabled());
 
   // Closing within the 1.5 s leaves it disabled; the next opening enables it with the others.
   tap(windowPointOf(panel->getShareItem()));
   stepSeconds(0.5);
   tapSettings();  // close
-  EXPECT_FALSE(panel->isShareEnablePending());
   stepSeconds(2.0);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   tapSettings();  // open
-  stepSeconds(0.9);
+  const double openedAt = lastClickAt();
+  stepTo(openedAt + 1.0 - kF);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  stepSeconds(0.2);
+  stepTo(openedAt + 1.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
 }
 
@@ -229,10 +237,11 @@ TEST_F(PanelTest, RowLayoutSlidesLeftAndEnablesAfterTwoSeconds) {
   const float fx = DesignSpace::POSX(), fy = DesignSpace::POSY(), s = DesignSpace::uniformScale();
   panel->getMapItem()->setScale(0.5f * s);
   tapSettings();
+  const double tc = lastClickAt();
   EXPECT_FLOAT_EQ(panel->getMapItem()->getScaleX(), 0.5f * s) << "the row layout keeps the map item's scale";
-  stepSeconds(1.9);
+  stepTo(tc + 2.0 - kF);
   EXPECT_FALSE(anySlidingEnabled());
-  stepSeconds(0.2);
+  stepTo(tc + 2.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
   const float widths[] = {0, 90 * 0.5f * s, 90 * s, 90 * s};
   for (int i = 1; i <= 3; ++i) {
@@ -248,34 +257,31 @@ TEST_F(PanelTest, OpenSettingPanelMovesPlainlyEnablesAfterOneSecondAndPulsesInRo
     KitHostOptions options;
     options.layoutWord = word;
     start(options);
-    const float s = DesignSpace::uniformScale();
-    const Vec2 target = panel->openPosition(1);
+    const float fx = DesignSpace::POSX(), fy = DesignSpace::POSY(), s = DesignSpace::uniformScale();
+    // The map item's place: below the button in a column, left of it (and 10 fx apart) in a row.
+    const Vec2 target = word == 1 ? Vec2(199 * fx, 700 * fy - 90 * s) : Vec2(199 * fx - 90 * s - 10 * fx, 700 * fy);
+    const double t = audio().now();
     panel->OpenSettingPanel();
     EXPECT_EQ(panel->getOpenFlag(), 1);
-    float lowestY = 1e9f, minX = 1e9f, minScale = 1e9f, maxScale = 0;
-    for (int f = 0; f < 54; ++f) {
+    float lowestY = 1e9f, minX = 1e9f;
+    while (audio().now() < t + 1.0 - kF) {
       step(1);
       lowestY = std::min(lowestY, panel->getMapItem()->getPositionY());
       minX = std::min(minX, panel->getMapItem()->getPositionX());
     }
     EXPECT_FALSE(anySlidingEnabled());
-    stepSeconds(0.2);
+    stepTo(t + 1.0 + kF);
     EXPECT_TRUE(allSlidingEnabled());
+    EXPECT_NEAR(panel->getMapItem()->getPositionX(), target.x, 1e-3);
+    EXPECT_NEAR(panel->getMapItem()->getPositionY(), target.y, 1e-3);
     // No overshoot: a plain move.
     EXPECT_GE(lowestY, target.y - 1e-3);
     EXPECT_GE(minX, target.x - 1e-3);
-    for (int f = 0; f < 120; ++f) {
-      step(1);
-      minScale = std::min(minScale, panel->getMapItem()->getScaleX());
-      maxScale = std::max(maxScale, panel->getMapItem()->getScaleX());
-    }
-    if (word == 1) {
-      EXPECT_FLOAT_EQ(minScale, s);
-      EXPECT_FLOAT_EQ(maxScale, s);
-    } else {
-      EXPECT_NEAR(minScale, 0.8f * s, 0.01f);
-      EXPECT_NEAR(maxScale, s, 0.01f);
-    }
+    // The row pulses the map item: 0.8 s at half a second, s at one; the column leaves it.
+    stepTo(t + 1.5);
+    EXPECT_NEAR(panel->getMapItem()->getScaleX(), word == 1 ? s : 0.8f * s, 0.01f);
+    stepTo(t + 2.0);
+    EXPECT_NEAR(panel->getMapItem()->getScaleX(), s, 0.01f);
     // Opening again while open stays open.
     panel->OpenSettingPanel();
     EXPECT_EQ(panel->getOpenFlag(), 1);
@@ -329,7 +335,7 @@ TEST_F(PanelTest, MapItemStopsEffectsPlaysTheClickAndLeaves) {
     EXPECT_EQ(ownStops, ownStop ? 1 : 0);
     const auto& h = audio().history();
     ASSERT_FALSE(h.empty());
-    EXPECT_EQ(h.back().file, SettingPanel::kClickSound);
+    EXPECT_EQ(h.back().file, "Phase1_Other button.mp3");
     EXPECT_TRUE(audio().isEffectPlaying(h.back().id)) << "the click runs on into the map";
     EXPECT_EQ(panel->getClickSoundId(), 0u) << "its id is not kept";
     EXPECT_EQ(Director::getInstance()->getRunningScene(), before) << "the swap waits for the frame's end";
@@ -358,12 +364,13 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   clearJavaCalls();
   const uint32_t cached = static_cast<uint32_t>(TextureCache::getInstance().size());
   ASSERT_GT(cached, 0u);
+  std::set<std::string> files = dataFiles();
   tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(TextureCache::getInstance().size(), 0u) << "the share empties the texture cache";
   EXPECT_EQ(shares(), 1);
   ASSERT_TRUE(fs::exists(shotPath()));
-  for (const auto& e : fs::directory_iterator(dataDir()))
-    EXPECT_NE(e.path().filename().string().front(), '.') << "no temporary file left";
+  files.insert("Image_Save.png");
+  EXPECT_EQ(dataFiles(), files) << "the picture and nothing else";
 
   Texture2D* shot = Texture2D::createWithFile(shotPath());
   ASSERT_NE(shot, nullptr);
@@ -373,23 +380,31 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   const float kx = c.shotW / c.w, ky = c.shotH / c.h;
   auto pixelAtWindow = [&](Vec2 p) { return shot->pixelAt(int(p.x * kx), int((c.h - p.y) * ky)); };
   const uint32_t backdrop = 0xff2878c8u;  // the host's opaque backdrop
-  EXPECT_EQ(pixelAtWindow(settingsPoint()), backdrop);
+  if (settingsPoint().x < c.w) EXPECT_EQ(pixelAtWindow(settingsPoint()), backdrop);  // off a portrait window
   EXPECT_EQ(pixelAtWindow(DesignSpace::point(100, 700)), backdrop);
   EXPECT_EQ(pixelAtWindow(DesignSpace::point(300, 100)), backdrop);
   EXPECT_TRUE(panel->getMenu()->isVisible());
   EXPECT_TRUE(host->replayMenu()->isVisible());
-  // The next share replaces the file.
-  const auto firstWrite = fs::last_write_time(shotPath());
+  // The next share replaces the file: a new backdrop shows in it.
+  LayerColor* backdropLayer = nullptr;
+  for (Node* n : host->getChildren())
+    if (auto* l = dynamic_cast<LayerColor*>(n)) backdropLayer = l;
+  ASSERT_NE(backdropLayer, nullptr);
+  backdropLayer->setColor(Color3B{200, 40, 40});
   stepSeconds(1.6);
   tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(shares(), 2);
-  EXPECT_GE(fs::last_write_time(shotPath()), firstWrite);
+  EXPECT_EQ(dataFiles(), files);
+  Texture2D* second = Texture2D::createWithFile(shotPath());
+  ASSERT_NE(second, nullptr);
+  const Vec2 p = DesignSpace::point(300, 100);
+  EXPECT_EQ(second->pixelAt(int(p.x * kx), int((c.h - p.y) * ky)), 0xffc82828u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShareTest,
                          ::testing::Values(ShotCase{1024, 768, 1024, 768}, ShotCase{2048, 1536, 2048, 1536},
                                            ShotCase{1280, 800, 1280, 800}, ShotCase{1136, 640, 568, 320},
-                                           ShotCase{568, 320, 568, 320}));
+                                           ShotCase{568, 320, 568, 320}, ShotCase{640, 1136, 568, 320}));
 
 TEST_F(PanelTest, FailedSaveSharesNothing) {
   start();
@@ -399,12 +414,12 @@ TEST_F(PanelTest, FailedSaveSharesNothing) {
   stepSeconds(1.1);
   clearJavaCalls();
   clearLog();
+  const std::set<std::string> files = dataFiles();
   tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(shares(), 0);
   EXPECT_TRUE(logContains("Image_Save.png not saved"));
   EXPECT_TRUE(fs::is_directory(shotPath()));
-  for (const auto& e : fs::directory_iterator(dataDir()))
-    EXPECT_NE(e.path().filename().string().front(), '.');
+  EXPECT_EQ(dataFiles(), files) << "nothing left beside it";
   // The rest goes on as usual.
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   EXPECT_TRUE(panel->getMenu()->isVisible());

@@ -59,7 +59,7 @@ TEST_F(ParticleSetupTest, EachKindFiresOnTheNextFrameWithItsDescription) {
     step(1);
     ASSERT_EQ(bursts().size(), before + 1);
     ParticleSystem* p = bursts().back();
-    EXPECT_EQ(p->getLocalZOrder(), ParticleSetup::kBurstZ);
+    EXPECT_EQ(p->getLocalZOrder(), 10000);
     EXPECT_EQ(p->getPosition(), at);
     EXPECT_FLOAT_EQ(p->getScaleX(), DesignSpace::POSX());
     EXPECT_FLOAT_EQ(p->getScaleY(), DesignSpace::POSY());
@@ -72,12 +72,13 @@ TEST_F(ParticleSetupTest, EachKindFiresOnTheNextFrameWithItsDescription) {
 
 TEST_F(ParticleSetupTest, SecondCallKeepsTheFirstTimeButTakesTheSecondKindAndPoint) {
   const Vec2 first = DesignSpace::point(100, 100), second = DesignSpace::point(900, 600);
+  const double t = audio().now();
   layer->ResetParticle(false, first, 1.0f);
   stepSeconds(0.5);
   layer->ResetParticle(true, second, 3.0f);
-  stepSeconds(0.45);
+  stepTo(t + 1.0 - kF);
   EXPECT_TRUE(bursts().empty());
-  stepSeconds(0.1);  // the first call's time
+  stepTo(t + 1.0 + kF);  // the first call's time
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0]->getPosition(), second);
   EXPECT_NE(bursts()[0]->getPositionType(), ParticleSystem::PositionType::GROUPED);

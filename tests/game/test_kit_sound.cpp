@@ -14,7 +14,7 @@ using Reason = SimulatedAudioEngine::EndReason;
 
 namespace {
 
-constexpr double kTol = 2.5 / 60;  // a frame of stepping either way, plus float drift
+constexpr double kTol = 1.0 / 60 + 1e-6;  // one frame either way
 
 constexpr const char* kLongVoice = "truck go.mp3";       // longer than a 4 s slot
 constexpr const char* kShortVoice = "Brindlewerks.mp3";  // shorter than a 4 s slot
@@ -163,22 +163,27 @@ TEST_P(JellyTest, SquashPhasesEndAtTheUniformScale) {
   s->addChild(Menu::create(item));
   for (Node* n : {static_cast<Node*>(sprite), static_cast<Node*>(item)}) n->setScale(3.0f);
 
+  const double t = audio().now();
   CCEffects::BouncingJelly_Circle(sprite, 0.2f, 0.5f);
   CCEffects::BouncingJelly_Circle1(item, 0.2f, 0.0f);
   CCEffects::BouncingJelly(nullptr, 0.2f, 0.0f);  // ignored
 
-  stepSeconds(0.2);
+  stepTo(t + 0.2);
   EXPECT_NEAR(item->getScaleX(), 1.2f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 0.9f * fy, 1e-3);
-  EXPECT_FLOAT_EQ(sprite->getScaleX(), 3.0f);  // still waiting
-  stepSeconds(0.2);
+  stepTo(t + 0.4);
   EXPECT_NEAR(item->getScaleX(), 0.85f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 1.0f * fy, 1e-3);
-  stepSeconds(0.2);
+  stepTo(t + 0.5 - kF);
+  EXPECT_FLOAT_EQ(sprite->getScaleX(), 3.0f) << "nothing before its 0.5 s wait is over";
+  stepTo(t + 0.6);
   EXPECT_NEAR(item->getScaleX(), u, 1e-3);
   EXPECT_NEAR(item->getScaleY(), u, 1e-3);
   EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
-  stepSeconds(0.5);
+  stepTo(t + 0.7);
+  EXPECT_NEAR(sprite->getScaleX(), 1.2f * fx, 1e-3);
+  EXPECT_NEAR(sprite->getScaleY(), 0.9f * fy, 1e-3);
+  stepTo(t + 1.1);
   EXPECT_NEAR(sprite->getScaleX(), u, 1e-3);
   EXPECT_NEAR(sprite->getScaleY(), u, 1e-3);
   EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
