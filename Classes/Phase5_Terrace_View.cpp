@@ -25,6 +25,12 @@ namespace {
 constexpr const char* kMortarPicture = "Phase5_siment_wall_block.png";
 constexpr const char* kBrickTap = "brick tap.mp3";
 constexpr const char* kStormSound = "wind storm.mp3";
+constexpr const char* kIntroVoice = "let's construct the compound wall .mp3";
+constexpr const char* kTap = "tap button.mp3";
+constexpr const char* kBurstSound = "particle 2.mp3";
+constexpr const char* kMachineLoop = "concrete machine sound.mp3";
+// Where a delivered mortar blob is parked (raw point).
+constexpr float kParkX = 100000, kParkY = 100000;
 
 Vec2 P(float x, float y) { return DesignSpace::point(x, y); }
 Vec2 P(const Vec2& p) { return DesignSpace::point(p); }
@@ -39,12 +45,26 @@ Sprite* makeSprite(const char* file, const Vec2& position, float sx, float sy) {
   return s;
 }
 
-}  // namespace
-
 // --- design tables ----------------------------------------------------------------------------------
 
-const std::array<Phase5_Terrace_View::SlotLayout, Phase5_Terrace_View::kSlotCount>&
-Phase5_Terrace_View::slotLayout() {
+constexpr int kSlotCount = Phase5_Terrace_View::kSlotCount;
+constexpr int kPileCount = Phase5_Terrace_View::kPileCount;
+
+struct SlotLayout {
+  Vec2 position;  // design point of the outline and the wall brick at build time
+  int z;
+  float brickScale;  // times the per-axis screen scale
+};
+struct SlotOpening {
+  Vec2 position;           // outline position when opened
+  float scaleByShow;       // outline scale factor when `show` opens it
+  float scaleByPlacement;  // ... when filling the slot below opens it
+  int outlineZ;
+  int brickZ;  // wall brick z when filled
+  int patchZ;  // mortar patch z when mortared (applied to slots 6..14)
+};
+
+const std::array<SlotLayout, kSlotCount>& slotLayout() {
   static const std::array<SlotLayout, kSlotCount> slots = {{
       {{677, 673}, 3, 1.0f},  {{621, 634}, 3, 1.0f}, {{563, 619}, 3, 1.0f}, {{523, 588}, 3, 1.0f},
       {{465, 573}, 3, 1.0f},  {{408, 557}, 3, 1.0f}, {{619, 659}, 3, 1.0f}, {{561, 644}, 3, 1.0f},
@@ -54,8 +74,7 @@ Phase5_Terrace_View::slotLayout() {
   return slots;
 }
 
-const std::array<Phase5_Terrace_View::SlotOpening, Phase5_Terrace_View::kSlotCount>&
-Phase5_Terrace_View::slotOpening() {
+const std::array<SlotOpening, kSlotCount>& slotOpening() {
   static const std::array<SlotOpening, kSlotCount> openings = {{
       {{678, 672}, 1.0f, 1.0f, 3, 3, 3},
       {{621, 634}, 1.0f, 1.0f, 7, 7, 3},
@@ -76,7 +95,8 @@ Phase5_Terrace_View::slotOpening() {
   return openings;
 }
 
-const std::array<Vec2, Phase5_Terrace_View::kPileCount>& Phase5_Terrace_View::pilePositions() {
+// Pile brick n at [n - 1].
+const std::array<Vec2, kPileCount>& pilePositions() {
   static const std::array<Vec2, kPileCount> points = {{
       {665, 275}, {734, 298}, {679, 263}, {748, 286}, {691, 250}, {762, 274}, {703, 237}, {777, 262},
       {718, 225}, {792, 250}, {729, 212}, {802, 237}, {663, 293}, {732, 317}, {677, 281}, {746, 305},
@@ -87,7 +107,8 @@ const std::array<Vec2, Phase5_Terrace_View::kPileCount>& Phase5_Terrace_View::pi
   return points;
 }
 
-const std::array<Vec2, Phase5_Terrace_View::kSlotCount>& Phase5_Terrace_View::groundPositions() {
+// Fallen brick k at [k - 1].
+const std::array<Vec2, kSlotCount>& groundPositions() {
   static const std::array<Vec2, kSlotCount> points = {{
       {491, 481}, {563, 515}, {644, 523}, {416, 473}, {450, 440}, {708, 551}, {713, 513}, {589, 498},
       {714, 518}, {520, 463}, {774, 551}, {387, 445}, {531, 503}, {370, 477}, {655, 495},
@@ -95,7 +116,8 @@ const std::array<Vec2, Phase5_Terrace_View::kSlotCount>& Phase5_Terrace_View::gr
   return points;
 }
 
-int Phase5_Terrace_View::slotAbove(int k) {
+// The slot resting on slot k, or -1.
+int slotAbove(int k) {
   switch (k) {
     case 3: return 8;
     case 4: return 9;
@@ -109,21 +131,23 @@ int Phase5_Terrace_View::slotAbove(int k) {
   }
 }
 
-const std::array<int, Phase5_Terrace_View::kSlotCount>& Phase5_Terrace_View::mortarOrder() {
+const std::array<int, kSlotCount>& mortarOrder() {
   static const std::array<int, kSlotCount> order = {3, 4, 5, 1, 2, 8, 9, 10, 0, 6, 7, 11, 12, 13, 14};
   return order;
 }
 
-const std::array<int, Phase5_Terrace_View::kSlotCount>& Phase5_Terrace_View::brickOrder() {
+const std::array<int, kSlotCount>& brickOrder() {
   static const std::array<int, kSlotCount> order = {3, 8, 4, 9, 5, 10, 1, 0, 6, 2, 7, 11, 12, 13, 14};
   return order;
 }
 
-const std::array<std::pair<int, int>, 8>& Phase5_Terrace_View::supportRules() {
+const std::array<std::pair<int, int>, 8>& supportRules() {
   static const std::array<std::pair<int, int>, 8> rules = {
       {{3, 8}, {4, 9}, {5, 10}, {1, 6}, {2, 7}, {8, 11}, {9, 12}, {10, 13}}};
   return rules;
 }
+
+}  // namespace
 
 bool Phase5_Terrace_View::slotFilled(int k) const { return wall_brick[at(k)]->isVisible(); }
 bool Phase5_Terrace_View::slotMortared(int k) const { return wall_brick[at(k)]->getOpacity() == 254; }
@@ -437,13 +461,15 @@ void Phase5_Terrace_View::onTouchesBegan(const std::vector<Touch*>& touches, Eve
     }
   }
 
-  if (sandTapTarget_->getBoundingBox().containsPoint(p) && shovel_state == 0 && !hand_->isVisible()) {
+  // The hand is out from switching off until the pour, blinks of its loop included: the sand waits for the
+  // pour all that time, and the pour is taken whenever the child taps the drum in it.
+  if (sandTapTarget_->getBoundingBox().containsPoint(p) && shovel_state == 0 && !handOut_) {
     sandTap();
   } else if (offSwitch_->getBoundingBox().containsPoint(p) && switch_on_lock == 0) {
     switchOn();
   } else if (onSwitch_->getBoundingBox().containsPoint(p) && switch_off_lock == 0) {
     switchOff();
-  } else if (drumTapTarget_->getBoundingBox().containsPoint(p) && pour_lock == 0 && hand_->isVisible() &&
+  } else if (drumTapTarget_->getBoundingBox().containsPoint(p) && pour_lock == 0 && handOut_ &&
              switch_off_lock == 1) {
     pour();
   } else if (basket_->getBoundingBox().containsPoint(p) && mortar_state == 0) {
@@ -651,7 +677,10 @@ void Phase5_Terrace_View::switchOn() {
   if (hint_) hint_->HideRoundHint();
   shovel_state = 4;
   water_state = 4;
-  machine_sound_id = audio().playEffect("concrete machine sound.mp3", true);
+  // A watering that ended while the machine was on frees the switch with the loop still playing: that
+  // loop stops first, so one machine loop at most ever plays and switching off silences the machine.
+  audio().stopEffect(machine_sound_id);
+  machine_sound_id = audio().playEffect(kMachineLoop, true);
   audio().playEffect("machine on off.mp3");
   setTouchEnabled(false);
   scheduleOnce(schedule_selector(Phase5_Terrace_View::isclick), 2.01f);
@@ -675,6 +704,7 @@ void Phase5_Terrace_View::switchOff() {
   switch_off_lock = 1;
   offSwitch_->setVisible(true);
   onSwitch_->setVisible(false);
+  handOut_ = true;
   hand_->setVisible(true);
   hand_->runAction(RepeatForever::create(Sequence::create({
       MoveTo::create(1.0f, P(242, 571)),
@@ -693,6 +723,7 @@ void Phase5_Terrace_View::pour() {
   switch_off_guided = 0;
   shovel_state = 0;
   water_state = 0;
+  handOut_ = false;
   hand_->setVisible(false);
   hand_->stopAllActions();
   pour_lock = 1;
@@ -953,7 +984,6 @@ void Phase5_Terrace_View::refillPile(const std::array<bool, kSlotCount>& justFel
     b->setPosition(P(pilePositions()[at(n - 1)]));
     reorderChild(b, 8);
     ++atHand;
-    ++pileRefills_;
   }
 }
 
@@ -1011,6 +1041,5 @@ void Phase5_Terrace_View::view_complete(float) {
   if (phaseBurst_) phaseBurst_->resetSystem();
   OpenSettingPanel();
   if (settingPanel_) settingPanel_->pulseMapItem(0.95f);
-  ++completions_;
 }
 

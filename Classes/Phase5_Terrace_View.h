@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -62,30 +61,6 @@ class Phase5_Terrace_View : public engine::Layer, public SettingPanelHost {
 
   // The panel's operations under the host's names (the panel node does the work).
 
-  // Design tables.
-  struct SlotLayout {
-    engine::Vec2 position;  // design point of the outline and the wall brick at build time
-    int z;
-    float brickScale;       // times the per-axis screen scale
-  };
-  struct SlotOpening {
-    engine::Vec2 position;  // outline position when opened
-    float scaleByShow;      // outline scale factor when `show` opens it
-    float scaleByPlacement; // ... when filling the slot below opens it
-    int outlineZ;
-    int brickZ;             // wall brick z when filled
-    int patchZ;             // mortar patch z when mortared (applied to slots 6..14)
-  };
-  static const std::array<SlotLayout, kSlotCount>& slotLayout();
-  static const std::array<SlotOpening, kSlotCount>& slotOpening();
-  static const std::array<engine::Vec2, kPileCount>& pilePositions();      // brick n at [n - 1]
-  static const std::array<engine::Vec2, kSlotCount>& groundPositions();    // fallen brick k at [k - 1]
-  // The slot resting on slot k, or -1.
-  static int slotAbove(int k);
-  static const std::array<int, kSlotCount>& mortarOrder();
-  static const std::array<int, kSlotCount>& brickOrder();
-  static const std::array<std::pair<int, int>, 8>& supportRules();
-
   // Read access for the tests and the headless host.
   bool slotFilled(int k) const;
   bool slotMortared(int k) const;
@@ -107,8 +82,6 @@ class Phase5_Terrace_View : public engine::Layer, public SettingPanelHost {
   uint32_t machineSoundId() const { return machine_sound_id; }
   uint32_t waterSoundId() const { return water_sound_id; }
   uint32_t windSoundId() const { return wind_sound_id; }
-  int completions() const { return completions_; }
-  int pileRefills() const { return pileRefills_; }
   const engine::Vec2& touchPoint() const { return touchPoint_; }
 
   engine::Sprite* pileBrick(int n) const { return brick_pile[static_cast<std::size_t>(n - 1)]; }
@@ -148,10 +121,6 @@ class Phase5_Terrace_View : public engine::Layer, public SettingPanelHost {
   engine::ParticleSystem* phaseBurst() const { return phaseBurst_; }
   HintAnimation* hintLayer() const { return hint_; }
 
-  static constexpr float kParkX = 100000, kParkY = 100000;
-  static constexpr const char* kIntroVoice = "let's construct the compound wall .mp3";
-  static constexpr const char* kTap = "tap button.mp3";
-  static constexpr const char* kBurstSound = "particle 2.mp3";
 
  protected:
   Phase5_Terrace_View() = default;
@@ -262,7 +231,6 @@ class Phase5_Terrace_View : public engine::Layer, public SettingPanelHost {
   engine::ParticleSystem* toolBurst_ = nullptr;
   engine::ParticleSystem* phaseBurst_ = nullptr;
   int water_voice_done = 0;
-
-  int completions_ = 0;
-  int pileRefills_ = 0;
+  // From switching off until the pour the hand points at the drum (its loop blinks it on and off).
+  bool handOut_ = false;
 };
