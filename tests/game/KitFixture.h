@@ -11,16 +11,9 @@
 struct KitFixture : GameFixture {
   static constexpr double kF = 1.0 / 60;  // one frame
 
-  // Frames until the clock reads `t`.
-  void stepTo(double t) {
+  // Frames until the clock reads `t` (not counted from a mark).
+  void stepToClock(double t) {
     while (audio().now() < t - 1e-6) step(1);
-  }
-  // The latest start of `file` (null when it never played).
-  const engine::SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) const {
-    const engine::SimulatedAudioEngine::PlayRecord* found = nullptr;
-    for (const auto& r : audio().history())
-      if (r.file == file) found = &r;
-    return found;
   }
 
   // Runs a kit host scene and returns its layer.

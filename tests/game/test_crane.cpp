@@ -94,7 +94,7 @@ struct CraneTest : GameFixture {
     ASSERT_NE(scene, nullptr);
     view = static_cast<Phase2_Crain*>(scene->getChildren().front());
     Director::getInstance()->runWithScene(scene);
-    mark_ = audio().now();  // the creation
+    markNow();  // the creation
     step(1);
   }
   // Past the intro: touch is on.
@@ -104,31 +104,10 @@ struct CraneTest : GameFixture {
     ASSERT_TRUE(view->isTouchEnabled());
   }
 
-  // Times from a mark, set just before the frame that runs the handler under test: a timer of d seconds
-  // set there fires in the frame that ends d seconds after the mark.
-  void markNow() { mark_ = audio().now(); }
-  void stepTo(double t) {
-    const long n = std::lround((t - (audio().now() - mark_)) * 60.0);
-    if (n > 0) step(static_cast<int>(n));
-  }
-  // Nothing one frame before t, the effect by t plus one frame.
-  template <class F>
-  void expectAt(double t, F happened, const char* what) {
-    stepTo(t - kFrame);
-    EXPECT_FALSE(happened()) << what << " already one frame before " << t << " s";
-    stepTo(t + kFrame);
-    EXPECT_TRUE(happened()) << what << " not by one frame after " << t << " s";
-  }
-  const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) const {
-    const auto& h = audio().history();
-    for (auto it = h.rbegin(); it != h.rend(); ++it)
-      if (it->file == file) return &*it;
-    return nullptr;
-  }
   // When the last play of `file` started, from the mark (-1 when it never played).
   double startedAt(const std::string& file) const {
     const auto* p = lastPlay(file);
-    return p ? p->startedAt - mark_ : -1;
+    return p ? p->startedAt - mark() : -1;
   }
 
   Phase2_Crain* runningCrane() const {
@@ -178,8 +157,6 @@ struct CraneTest : GameFixture {
     EXPECT_LT(aside, 0.5f);
   }
 
- private:
-  double mark_ = 0;
 };
 
 // --- build and intro ---------------------------------------------------------------------------------

@@ -71,31 +71,9 @@ struct JcbTest : GameFixture {
     step(1);
   }
 
-  // Times from a mark, set just before the frame that runs the handler under test (or at a direct
-  // call between frames): a timer of d seconds set there fires in the frame that ends d s later.
-  void markNow() { mark_ = sim().now(); }
-  void markAt(double clock) { mark_ = clock; }
-  void stepTo(double t) {
-    const long n = std::lround((t - (sim().now() - mark_)) * 60.0);
-    if (n > 0) step(static_cast<int>(n));
-  }
-  // Nothing one frame before t, the effect by t plus one frame.
-  template <class F>
-  void expectAt(double t, F happened, const char* what) {
-    stepTo(t - kFrame);
-    EXPECT_FALSE(happened()) << what << " already one frame before " << t << " s";
-    stepTo(t + kFrame);
-    EXPECT_TRUE(happened()) << what << " not by one frame after " << t << " s";
-  }
-  // The start of the n-th play (from 1) of `file` on the clock, -1 when there is none.
-  double startOf(const std::string& file, int n = 1) const {
-    for (const auto& r : sim().history())
-      if (r.file == file && --n == 0) return r.startedAt;
-    return -1;
-  }
   // A sound started in the frame that ends t seconds after the mark, give or take a frame.
   void expectStartAt(const std::string& file, double t, int n = 1) {
-    EXPECT_NEAR(startOf(file, n) - mark_, t, 1.5 * kFrame) << file;
+    EXPECT_NEAR(startOf(file, n) - mark(), t, 1.5 * kFrame) << file;
   }
   // A tap whose down frame is marked.
   void markedTap(Vec2 p) {
@@ -190,7 +168,6 @@ struct JcbTest : GameFixture {
   Sim& sim() const { return const_cast<JcbTest*>(this)->audio(); }
 
  private:
-  double mark_ = 0;
   double parkedSince_ = -1;
   bool armingFault_ = false;
 };

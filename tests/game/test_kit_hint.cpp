@@ -49,13 +49,13 @@ TEST_F(HintTest, DelayZeroShowsWithinAHundredthAndPulses) {
 
   // The pulse: to 0.3 s in 0.5 s, a 0.01 s wait, to 0.8 s in 0.5 s, a 0.01 s wait, again.
   const float s = DesignSpace::uniformScale();
-  stepTo(t + 0.25);
+  stepToClock(t + 0.25);
   EXPECT_NEAR(ring->getScaleX(), 0.55f * s, 0.02f * s);
-  stepTo(t + 0.5);
+  stepToClock(t + 0.5);
   EXPECT_NEAR(ring->getScaleX(), 0.3f * s, 0.01f * s);
-  stepTo(t + 1.01);
+  stepToClock(t + 1.01);
   EXPECT_NEAR(ring->getScaleX(), 0.8f * s, 0.01f * s);
-  stepTo(t + 1.52);
+  stepToClock(t + 1.52);
   EXPECT_NEAR(ring->getScaleX(), 0.3f * s, 0.01f * s);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
@@ -67,9 +67,9 @@ TEST_F(HintTest, BoxIsAtTheNewPointWhileStillTransparent) {
   step(5);
   EXPECT_EQ(ring->getOpacity(), 0);
   EXPECT_TRUE(ring->getBoundingBox().containsPoint(p));
-  stepTo(t + 2.0 - kF);
+  stepToClock(t + 2.0 - kF);
   EXPECT_EQ(ring->getOpacity(), 0);
-  stepTo(t + 2.0 + kF);
+  stepToClock(t + 2.0 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 
@@ -80,9 +80,9 @@ TEST_F(HintTest, NewHintDuringADelayJumpsAndTakesTheNewDelay) {
   const double t = audio().now();
   hint->RoundHint(b, 2.0f);
   EXPECT_EQ(ring->getPosition(), b);
-  stepTo(t + 2.0 - kF);  // the old fade-in would have been due long ago
+  stepToClock(t + 2.0 - kF);  // the old fade-in would have been due long ago
   EXPECT_EQ(ring->getOpacity(), 0);
-  stepTo(t + 2.0 + kF);
+  stepToClock(t + 2.0 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 
   // Showing: another hint moves it at once and it stays opaque.
@@ -110,9 +110,9 @@ TEST_F(HintTest, HideDuringTheDelayCancelsTheFadeIn) {
   EXPECT_EQ(ring->getOpacity(), 0);
   const double t = audio().now();
   hint->RoundHint(DesignSpace::point(200, 300), 0.3f);
-  stepTo(t + 0.3 - kF);
+  stepToClock(t + 0.3 - kF);
   EXPECT_EQ(ring->getOpacity(), 0);
-  stepTo(t + 0.3 + kF);
+  stepToClock(t + 0.3 + kF);
   EXPECT_EQ(ring->getOpacity(), 255);
 }
 

@@ -151,9 +151,9 @@ TEST_F(PanelTest, ColumnOpensWithBackEaseAndEnablesAfterOneSecond) {
   tap(windowPointOf(panel->getShareItem()));
   EXPECT_EQ(clicks(), before);
   EXPECT_EQ(shares(), 0);
-  stepTo(tc + 1.0 - kF);
+  stepToClock(tc + 1.0 - kF);
   EXPECT_FALSE(anySlidingEnabled());
-  stepTo(tc + 1.0 + kF);
+  stepToClock(tc + 1.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
 
   const float h = 90 * s;  // the items' picture is 90 x 90
@@ -178,11 +178,11 @@ TEST_F(PanelTest, ClosingMidSlideStopsTheItemsAndCancelsTheEnable) {
   // Slides back from where it stood: it has not gone on outwards.
   EXPECT_GE(panel->getMapItem()->getPositionY(), midway.y - 20);
   const Vec2 home(199 * DesignSpace::POSX(), 700 * DesignSpace::POSY());
-  stepTo(closedAt + 1.0 - kF);
+  stepToClock(closedAt + 1.0 - kF);
   EXPECT_LT(panel->getMapItem()->getPositionY(), home.y - 0.01f) << "a 1 s slide";
-  stepTo(closedAt + 1.0 + kF);
+  stepToClock(closedAt + 1.0 + kF);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(sliding(i)->getPosition(), home);
-  stepTo(closedAt + 3.0);
+  stepToClock(closedAt + 3.0);
   EXPECT_FALSE(anySlidingEnabled()) << "no item becomes usable";
   EXPECT_EQ(clicks(), 2);
 }
@@ -211,9 +211,9 @@ TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
   EXPECT_TRUE(panel->getMapItem()->isEnabled());
   EXPECT_EQ(shares(), 1);
   EXPECT_TRUE(fs::exists(shotPath()));
-  stepTo(sharedAt + 1.5 - kF);
+  stepToClock(sharedAt + 1.5 - kF);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  stepTo(sharedAt + 1.5 + kF);
+  stepToClock(sharedAt + 1.5 + kF);
   EXPECT_TRUE(panel->getShareItem()->isEnabled());
 
   // Closing within the 1.5 s leaves it disabled; the next opening enables it with the others.
@@ -224,9 +224,9 @@ TEST_F(PanelTest, ShareItemDisabledForOneAndAHalfSeconds) {
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
   tapSettings();  // open
   const double openedAt = lastClickAt();
-  stepTo(openedAt + 1.0 - kF);
+  stepToClock(openedAt + 1.0 - kF);
   EXPECT_FALSE(panel->getShareItem()->isEnabled());
-  stepTo(openedAt + 1.0 + kF);
+  stepToClock(openedAt + 1.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
 }
 
@@ -239,9 +239,9 @@ TEST_F(PanelTest, RowLayoutSlidesLeftAndEnablesAfterTwoSeconds) {
   tapSettings();
   const double tc = lastClickAt();
   EXPECT_FLOAT_EQ(panel->getMapItem()->getScaleX(), 0.5f * s) << "the row layout keeps the map item's scale";
-  stepTo(tc + 2.0 - kF);
+  stepToClock(tc + 2.0 - kF);
   EXPECT_FALSE(anySlidingEnabled());
-  stepTo(tc + 2.0 + kF);
+  stepToClock(tc + 2.0 + kF);
   EXPECT_TRUE(allSlidingEnabled());
   const float widths[] = {0, 90 * 0.5f * s, 90 * s, 90 * s};
   for (int i = 1; i <= 3; ++i) {
@@ -270,7 +270,7 @@ TEST_F(PanelTest, OpenSettingPanelMovesPlainlyEnablesAfterOneSecondAndPulsesInRo
       minX = std::min(minX, panel->getMapItem()->getPositionX());
     }
     EXPECT_FALSE(anySlidingEnabled());
-    stepTo(t + 1.0 + kF);
+    stepToClock(t + 1.0 + kF);
     EXPECT_TRUE(allSlidingEnabled());
     EXPECT_NEAR(panel->getMapItem()->getPositionX(), target.x, 1e-3);
     EXPECT_NEAR(panel->getMapItem()->getPositionY(), target.y, 1e-3);
@@ -278,9 +278,9 @@ TEST_F(PanelTest, OpenSettingPanelMovesPlainlyEnablesAfterOneSecondAndPulsesInRo
     EXPECT_GE(lowestY, target.y - 1e-3);
     EXPECT_GE(minX, target.x - 1e-3);
     // The row pulses the map item: 0.8 s at half a second, s at one; the column leaves it.
-    stepTo(t + 1.5);
+    stepToClock(t + 1.5);
     EXPECT_NEAR(panel->getMapItem()->getScaleX(), word == 1 ? s : 0.8f * s, 0.01f);
-    stepTo(t + 2.0);
+    stepToClock(t + 2.0);
     EXPECT_NEAR(panel->getMapItem()->getScaleX(), s, 0.01f);
     // Opening again while open stays open.
     panel->OpenSettingPanel();

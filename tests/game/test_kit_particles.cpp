@@ -76,9 +76,9 @@ TEST_F(ParticleSetupTest, SecondCallKeepsTheFirstTimeButTakesTheSecondKindAndPoi
   layer->ResetParticle(false, first, 1.0f);
   stepSeconds(0.5);
   layer->ResetParticle(true, second, 3.0f);
-  stepTo(t + 1.0 - kF);
+  stepToClock(t + 1.0 - kF);
   EXPECT_TRUE(bursts().empty());
-  stepTo(t + 1.0 + kF);  // the first call's time
+  stepToClock(t + 1.0 + kF);  // the first call's time
   ASSERT_EQ(bursts().size(), 1u);
   EXPECT_EQ(bursts()[0]->getPosition(), second);
   EXPECT_NE(bursts()[0]->getPositionType(), ParticleSystem::PositionType::GROUPED);

@@ -27,12 +27,6 @@ struct SoundActionTest : KitFixture {
     node = Sprite::create();
     s->addChild(node);
   }
-  const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) {
-    const SimulatedAudioEngine::PlayRecord* found = nullptr;
-    for (const auto& r : audio().history())
-      if (r.file == file) found = &r;
-    return found;
-  }
 };
 
 TEST_F(SoundActionTest, VoiceSlotCutsLongLinesAndKeepsItsLength) {
@@ -168,22 +162,22 @@ TEST_P(JellyTest, SquashPhasesEndAtTheUniformScale) {
   CCEffects::BouncingJelly_Circle1(item, 0.2f, 0.0f);
   CCEffects::BouncingJelly(nullptr, 0.2f, 0.0f);  // ignored
 
-  stepTo(t + 0.2);
+  stepToClock(t + 0.2);
   EXPECT_NEAR(item->getScaleX(), 1.2f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 0.9f * fy, 1e-3);
-  stepTo(t + 0.4);
+  stepToClock(t + 0.4);
   EXPECT_NEAR(item->getScaleX(), 0.85f * fx, 1e-3);
   EXPECT_NEAR(item->getScaleY(), 1.0f * fy, 1e-3);
-  stepTo(t + 0.5 - kF);
+  stepToClock(t + 0.5 - kF);
   EXPECT_FLOAT_EQ(sprite->getScaleX(), 3.0f) << "nothing before its 0.5 s wait is over";
-  stepTo(t + 0.6);
+  stepToClock(t + 0.6);
   EXPECT_NEAR(item->getScaleX(), u, 1e-3);
   EXPECT_NEAR(item->getScaleY(), u, 1e-3);
   EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
-  stepTo(t + 0.7);
+  stepToClock(t + 0.7);
   EXPECT_NEAR(sprite->getScaleX(), 1.2f * fx, 1e-3);
   EXPECT_NEAR(sprite->getScaleY(), 0.9f * fy, 1e-3);
-  stepTo(t + 1.1);
+  stepToClock(t + 1.1);
   EXPECT_NEAR(sprite->getScaleX(), u, 1e-3);
   EXPECT_NEAR(sprite->getScaleY(), u, 1e-3);
   EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);

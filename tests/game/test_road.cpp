@@ -82,12 +82,6 @@ struct RoadTest : GameFixture {
     return s && !s->getChildren().empty() && dynamic_cast<Zozera_Rurovad_Ede*>(s->getChildren().front());
   }
 
-  const SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) {
-    const SimulatedAudioEngine::PlayRecord* found = nullptr;
-    for (const auto& r : audio().history())
-      if (r.file == file) found = &r;
-    return found;
-  }
   int praisePlays() const {
     int n = 0;
     for (const char* l : kPraise) n += plays(l);
@@ -122,7 +116,7 @@ float turnBetween(float a, float b) {
   return d;
 }
 
-void expectAt(const Node* node, Vec2 want, float tolerance, const std::string& what) {
+void expectPlaced(const Node* node, Vec2 want, float tolerance, const std::string& what) {
   EXPECT_NEAR(node->getPositionX(), want.x, tolerance) << what;
   EXPECT_NEAR(node->getPositionY(), want.y, tolerance) << what;
 }
@@ -271,7 +265,7 @@ TEST_F(RoadTest, ThePatrolDrivesA24AndAHalfSecondLapForever) {
   for (const Mark& m : marks) {
     stepSeconds(m.at - t);
     t = m.at;
-    expectAt(view->truck(), m.where, 3, "at t0 + " + std::to_string(m.at));
+    expectPlaced(view->truck(), m.where, 3, "at t0 + " + std::to_string(m.at));
     EXPECT_NEAR(turnBetween(view->truck()->getRotation(), m.rotation), 0, 2) << "at t0 + " << m.at;
   }
 }
@@ -284,12 +278,12 @@ TEST_F(RoadTest, AHeldFingerDrawsTheTruckThereIn5AndAHalfSeconds) {
   EXPECT_TRUE(logContains("button====POSX*600.000000,POSY*300.000000"));
   EXPECT_EQ(view->aimPoint(), Vec2(600, 300));
   stepSeconds(0.45);
-  expectAt(view->truck(), {800, 470}, 0.01f, "still during the half second");
+  expectPlaced(view->truck(), {800, 470}, 0.01f, "still during the half second");
   stepSeconds(1.0);
   // From (800, 470) towards (600, 300): 180 - atan2(-170, -200) = 319.64 degrees.
   EXPECT_NEAR(turnBetween(view->truck()->getRotation(), 319.64f), 0, 0.5);
   stepSeconds(4.1);
-  expectAt(view->truck(), {600, 300}, 0.5f, "arrived");
+  expectPlaced(view->truck(), {600, 300}, 0.5f, "arrived");
 }
 
 TEST_F(RoadTest, ADragFacesThePreviousTouchPointAndIsHeldInTheBox) {
@@ -315,7 +309,7 @@ TEST_F(RoadTest, ADragFacesThePreviousTouchPointAndIsHeldInTheBox) {
     down(c.finger);
     move(c.finger);
     stepSeconds(3.0);
-    expectAt(view->truck(), c.target, 0.5f, "finger " + std::to_string(c.finger.x) + "," + std::to_string(c.finger.y));
+    expectPlaced(view->truck(), c.target, 0.5f, "finger " + std::to_string(c.finger.x) + "," + std::to_string(c.finger.y));
     up(c.finger);
   }
   // Inside the box (edges included), the 5 s move to the finger stands.
@@ -325,7 +319,7 @@ TEST_F(RoadTest, ADragFacesThePreviousTouchPointAndIsHeldInTheBox) {
     stepSeconds(3.0);
     EXPECT_GT(view->truck()->getPosition().distance(inside), 1) << inside.x << "," << inside.y;
     stepSeconds(2.05);
-    expectAt(view->truck(), inside, 0.5f, "inside");
+    expectPlaced(view->truck(), inside, 0.5f, "inside");
     up(inside);
   }
 }
@@ -339,10 +333,10 @@ TEST_F(BigRoadTest, TheBoxScalesWithTheWindow) {
   down({1000, 1400});
   move({1000, 1400});
   stepSeconds(3.05);
-  expectAt(view->truck(), {1000, 1100}, 0.5f, "above the box, 2x window");
+  expectPlaced(view->truck(), {1000, 1100}, 0.5f, "above the box, 2x window");
   move({60, 1000});
   stepSeconds(3.05);
-  expectAt(view->truck(), {100, 1000}, 0.5f, "left of the box, 2x window");
+  expectPlaced(view->truck(), {100, 1000}, 0.5f, "left of the box, 2x window");
 }
 
 TEST_F(RoadTest, ADragHidesThePanelAndTheReplayUntilTheFingerLifts) {
@@ -383,7 +377,7 @@ TEST_F(RoadTest, AStillFingerAboveTheRoadIsNotClampedAndTheReleaseTurnsTheTruckR
   startDriving();
   down({500, 700});
   stepSeconds(5.6);
-  expectAt(view->truck(), {500, 700}, 0.5f, "above the box, unclamped");
+  expectPlaced(view->truck(), {500, 700}, 0.5f, "above the box, unclamped");
   const float rotation = view->truck()->getRotation();
   up({500, 700});
   step(1);

@@ -141,12 +141,6 @@ struct SlabTest : GameFixture {
     return n;
   }
 
-  // Time is counted in frames from mark(): stepTo(t) steps until t seconds have passed since it.
-  void mark() { mark_ = Director::getInstance()->getTotalFrames(); }
-  double sinceMark() const { return static_cast<double>(Director::getInstance()->getTotalFrames() - mark_) * kFrame; }
-  void stepTo(double seconds) {
-    while (sinceMark() < seconds - kFrame / 2) step();
-  }
 
   // For each blob, the first time since the mark at which it had grown at all and at which it stood at
   // full scale, watched frame by frame until `until`. Counted from the start of the frame that takes the
@@ -167,9 +161,6 @@ struct SlabTest : GameFixture {
     }
     return g;
   }
-
- private:
-  uint64_t mark_ = 0;
 };
 
 // --- build --------------------------------------------------------------------------------------------
@@ -297,7 +288,7 @@ TEST_F(SlabTest, ShadowSitsUnderTheTruckAsInTheDesignLayoutOnEveryWindow) {
 }
 
 TEST_F(SlabTest, IntroVoiceAtOneAndAHalfSeconds) {
-  mark();
+  markNow();
   start();
   stepTo(1.5 - kFrame);
   EXPECT_EQ(plays(kIntroVoice), 0);
@@ -311,7 +302,7 @@ TEST_F(SlabTest, IntroVoiceAtOneAndAHalfSeconds) {
 
 TEST_F(SlabTest, FirstTouchOnTruckStartsThePour) {
   start();
-  mark();
+  markNow();
   touchDown(0, kOnTruck);
   EXPECT_EQ(view->touchMode(), 1);
   EXPECT_EQ(plays(kTap), 1);
@@ -419,7 +410,7 @@ TEST_F(SlabTest, StreamOverEachZoneGrowsItsBlobsEarly) {
     else restart();
     view->pourStream()->setPosition(c.point);
     touchDown(0, kOnTruck);
-    mark();
+    markNow();
     touchMove(0, kOnTruck);
     ASSERT_EQ(view->pourStream()->getPosition(), c.point);  // no drive step
     // Until 1.15 s after the move: the timetable of the touch (a frame earlier) has only grown blob 12
@@ -443,7 +434,7 @@ TEST_F(SlabTest, StreamOverEachZoneGrowsItsBlobsEarly) {
 // Without driving, one touch on the truck: all thirteen shown at 0.2 s, each grown on its own delay.
 TEST_F(SlabTest, TheTimetableGrowsEachBlobOnItsDelay) {
   start();
-  mark();
+  markNow();
   touchDown(0, kOnTruck);
   touchUp(0, kOnTruck);
   stepTo(0.2 - kFrame);
@@ -460,7 +451,7 @@ TEST_F(SlabTest, TheTimetableGrowsEachBlobOnItsDelay) {
 
 TEST_F(SlabTest, WithoutDrivingThePourEndsAtTenPointFourSeconds) {
   start();
-  mark();
+  markNow();
   touchDown(0, kOnTruck);
   touchUp(0, kOnTruck);
   stepTo(0.2 + kFrame);
@@ -535,7 +526,7 @@ TEST_F(SlabTest, NoTruckLoopOutlivesItsTouch) {
 TEST_F(SlabTest, PraiseEveryFourteenSecondsFromTheFirstDrag) {
   start();
   touchDown(0, kOnTruck);
-  mark();
+  markNow();
   touchMove(0, kOnTruck - Vec2(5, 0));
   touchMove(0, kOnTruck - Vec2(10, 0));  // scheduling again keeps the rhythm
   touchUp(0, kOnTruck - Vec2(10, 0));

@@ -140,7 +140,7 @@ struct WallTest : GameFixture {
   }
   // Frames end on the audio clock. A timer or an action started by an input runs from the start of the
   // input's frame, so its effect shows at the end of the frame that ends `delay` later.
-  void stepTo(double t) {
+  void stepToClock(double t) {
     while (audio().now() < t - 0.5 * kFrame) step(1);
   }
 
@@ -194,12 +194,6 @@ struct WallTest : GameFixture {
     int n = 0;
     for (const auto& e : audio().playingEffects()) n += e.file == file ? 1 : 0;
     return n;
-  }
-  const Play* lastPlay(const std::string& file) const {
-    const auto& h = audio().history();
-    for (auto it = h.rbegin(); it != h.rend(); ++it)
-      if (it->file == file) return &*it;
-    return nullptr;
   }
   int filledSlots() const {
     int n = 0;
@@ -402,10 +396,10 @@ TEST_F(WallTest, AShowerHideDuringTheWindFreesTheReplayButtonEarly) {
   stepSeconds(1);
   tapAt(kFlag);  // the wind blows until 5.5 s after the watering began
   ASSERT_TRUE(view->flagAnimation()->isVisible());
-  stepTo(wateredAt + 5 - kFrame);
+  stepToClock(wateredAt + 5 - kFrame);
   tapAt(kReplay);  // its touch begins in the frame before shower_hide
   EXPECT_EQ(runningWall(), view) << "refused before shower_hide";
-  stepTo(wateredAt + 5);
+  stepToClock(wateredAt + 5);
   ASSERT_TRUE(view->flagAnimation()->isVisible()) << "the wind still blows";
   tapAt(kReplay);
   EXPECT_NE(runningWall(), view) << "shower_hide has freed the replay button in the wind";
@@ -519,11 +513,11 @@ TEST_F(WallTest, WateringBlocksTheOtherToolsForFiveSeconds) {
   EXPECT_FALSE(playing(kMachine));
   EXPECT_EQ(plays("cement mixture tap.mp3"), 0);
 
-  stepTo(wateredAt + 5 - kFrame);
+  stepToClock(wateredAt + 5 - kFrame);
   EXPECT_TRUE(playing(kWater));
   EXPECT_EQ(view->busyLock(), 3);
   EXPECT_EQ(plays("switch on the machine now .mp3"), 0);
-  stepTo(wateredAt + 5);
+  stepToClock(wateredAt + 5);
   EXPECT_EQ(view->busyLock(), 0);
   EXPECT_EQ(view->waterState(), 0);
   EXPECT_EQ(view->shovelState(), 0);
@@ -621,9 +615,9 @@ TEST_F(WallTest, ThePourTipsTheDrumAndTapCountStopsEverySound) {
   // A second tap on the drum does nothing.
   tapAt(kDrum);
   EXPECT_EQ(plays("mixture tap.mp3"), 1);
-  stepTo(pouredAt + 1 - kFrame);
+  stepToClock(pouredAt + 1 - kFrame);
   EXPECT_EQ(view->pourLock(), 1);
-  stepTo(pouredAt + 1);
+  stepToClock(pouredAt + 1);
   EXPECT_EQ(view->pourLock(), 0);
   EXPECT_FALSE(view->drumMortar()->isVisible());
   EXPECT_TRUE(audio().playingEffects().empty());
@@ -651,7 +645,7 @@ TEST_F(WallTest, ThePourAndTheSandReadTheHandFromSwitchingOffUntilThePour) {
   ASSERT_TRUE(view->hand()->isVisible());
   tapAt(kSand);
   EXPECT_EQ(plays(kTap), 0) << "the sand waits for the pour";
-  stepTo(offAt + 1.5);
+  stepToClock(offAt + 1.5);
   ASSERT_FALSE(view->hand()->isVisible()) << "the loop hides the hand from 1 s to 2.2 s";
   tapAt(kSand);
   EXPECT_EQ(plays(kTap), 0) << "the sand still waits for the pour";
@@ -688,9 +682,9 @@ TEST_F(WallTest, TapCountEndsAWaterLoopStartedDuringThePour) {
   ASSERT_NE(water, nullptr);
   ASSERT_TRUE(water->loop);
   const unsigned waterId = water->id;
-  stepTo(pouredAt + 1 - kFrame);
+  stepToClock(pouredAt + 1 - kFrame);
   EXPECT_TRUE(audio().isEffectPlaying(waterId));
-  stepTo(pouredAt + 1);
+  stepToClock(pouredAt + 1);
   EXPECT_FALSE(audio().isEffectPlaying(waterId));
   const Play* ended = audio().findPlay(waterId);
   ASSERT_TRUE(ended->endedAt.has_value());
@@ -774,9 +768,9 @@ TEST_F(WallTest, APilePickBlocksTheToolsAndLaysTheOutlinesOut) {
   EXPECT_EQ(view->waterState(), 0);
   EXPECT_EQ(view->shovelState(), 0);
   EXPECT_TRUE(view->settingPanel()->getMenu()->isVisible());
-  stepTo(droppedAt + 0.1 - kFrame);
+  stepToClock(droppedAt + 0.1 - kFrame);
   EXPECT_NE(view->pileBrick(36)->getPosition(), kPile[35]);
-  stepTo(droppedAt + 0.1);
+  stepToClock(droppedAt + 0.1);
   EXPECT_EQ(view->pileBrick(36)->getPosition(), kPile[35]);
   EXPECT_EQ(view->pileBrick(36)->getLocalZOrder(), 8);
   EXPECT_EQ(plays("brick put on wall.mp3"), 0);
@@ -843,9 +837,9 @@ TEST_F(WallTest, APlacedBrickFillsItsSlotAndOpensTheSlotAbove) {
   EXPECT_NE(view->pickedPileBrick(), 36);
   up(kPile[35]);
   // A praise voice 2 s after the placement.
-  stepTo(placedAt + 2 - kFrame);
+  stepToClock(placedAt + 2 - kFrame);
   EXPECT_EQ(praisePlays(), 0);
-  stepTo(placedAt + 2);
+  stepToClock(placedAt + 2);
   EXPECT_EQ(praisePlays(), 1);
 }
 
@@ -871,9 +865,9 @@ TEST_F(WallTest, GuidanceFiveComesOnceWhenABrickFirstCoversASlot) {
   // Moved off again before the lift, so nothing is placed.
   move({100, 100});
   up({100, 100});
-  stepTo(coveredAt + 1.5 - kFrame);
+  stepToClock(coveredAt + 1.5 - kFrame);
   EXPECT_EQ(plays("now place the bricks carefully .mp3"), 0);
-  stepTo(coveredAt + 1.5);
+  stepToClock(coveredAt + 1.5);
   EXPECT_EQ(plays("now place the bricks carefully .mp3"), 1);
   down(pilePick(36));
   move(brickDrop(1));
@@ -1154,10 +1148,10 @@ TEST_F(WallTest, TheWindBlowsUnmortaredBricksDown) {
   EXPECT_EQ(plays("wind storm.mp3"), 1);
   stepSeconds(0.7);
   EXPECT_EQ(view->fallenBrick(7)->getPosition(), kGround[6]);
-  stepTo(windAt + 4.5 - kFrame);
+  stepToClock(windAt + 4.5 - kFrame);
   EXPECT_TRUE(view->flagAnimation()->isVisible());
   EXPECT_EQ(view->flagBusy(), 1);
-  stepTo(windAt + 4.5);
+  stepToClock(windAt + 4.5);
   EXPECT_EQ(view->flagBusy(), 0);
   EXPECT_EQ(view->busyLock(), 0);
   EXPECT_TRUE(view->flag()->isVisible());

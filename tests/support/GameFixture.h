@@ -3,6 +3,7 @@
 // the simulated audio player, fresh process-wide game state, no device language, and a recorder of
 // every attempted Java call. Each stepped frame also moves the simulated audio clock on.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,6 +85,39 @@ struct GameFixture : EngineFixture {
       if (e.file == file) return true;
     return false;
   }
+  // The latest start of `file`, and the start on the clock of its n-th play (from 1); null or -1
+  // when there is none.
+  const engine::SimulatedAudioEngine::PlayRecord* lastPlay(const std::string& file) const {
+    const auto& h = audio_->history();
+    for (auto it = h.rbegin(); it != h.rend(); ++it)
+      if (it->file == file) return &*it;
+    return nullptr;
+  }
+  double startOf(const std::string& file, int n = 1) const {
+    for (const auto& r : audio_->history())
+      if (r.file == file && --n == 0) return r.startedAt;
+    return -1;
+  }
+
+  // Times from a mark, set just before the frame that runs the handler under test (or at a direct
+  // call between frames): a timer of d seconds set there fires in the frame that ends d s later.
+  void markNow() { mark_ = audio_->now(); }
+  void markAt(double clock) { mark_ = clock; }
+  double mark() const { return mark_; }
+  double sinceMark() const { return audio_->now() - mark_; }
+  void stepTo(double t) {
+    const long n = std::lround((t - sinceMark()) * 60.0);
+    if (n > 0) step(static_cast<int>(n));
+  }
+  // Nothing one frame before t, the effect by t plus one frame.
+  template <class F>
+  void expectAt(double t, F happened, const char* what) {
+    stepTo(t - kFrame);
+    EXPECT_FALSE(happened()) << what << " already one frame before " << t << " s";
+    stepTo(t + kFrame);
+    EXPECT_TRUE(happened()) << what << " not by one frame after " << t << " s";
+  }
+
   engine::SettingsStore& settings() { return engine::SettingsStore::getInstance(); }
   const std::string& dataDir() const { return dataDir_; }
 
@@ -98,5 +132,6 @@ struct GameFixture : EngineFixture {
  private:
   std::string dataDir_;
   engine::SimulatedAudioEngine* audio_ = nullptr;
+  double mark_ = 0;
   std::vector<JavaCall> calls_;
 };
