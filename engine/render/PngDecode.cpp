@@ -96,25 +96,29 @@ inline I16x4 load4(const uint8_t* p) {
   std::memcpy(&r, &w, 8);
   return r;
 }
-inline void store4(uint8_t* p, I16x4 v) {
+// The first Bpp lanes, back to bytes.
+template <int Bpp>
+inline void store(uint8_t* p, I16x4 v) {
   uint64_t w;
   std::memcpy(&w, &v, 8);
   w = (w | (w >> 8)) & 0x0000ffff0000ffffull;
   w = (w | (w >> 16)) & 0xffffffffull;
   const uint32_t bytes = static_cast<uint32_t>(w);
-  std::memcpy(p, &bytes, 4);
+  std::memcpy(p, &bytes, Bpp);
 }
 inline I16x4 abs4(I16x4 v) {
   const I16x4 sign = v >> 15;
   return (v ^ sign) - sign;
 }
 
-template <>
-void unfilterPaeth<4>(uint8_t* __restrict row, const uint8_t* __restrict up, std::size_t n) {
-  if (n < 4) return;
-  for (std::size_t i = 0; i < 4; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
+// RGB and RGBA: each pixel's channels at once (an RGB pixel is read with the next pixel's first byte,
+// which is ignored; the row buffers leave room for that at their ends).
+template <int Bpp>
+void unfilterPaethVector(uint8_t* __restrict row, const uint8_t* __restrict up, std::size_t n) {
+  if (n < Bpp) return;
+  for (std::size_t i = 0; i < Bpp; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
   I16x4 a = load4(row), c = load4(up);
-  for (std::size_t i = 4; i + 4 <= n; i += 4) {
+  for (std::size_t i = Bpp; i + Bpp <= n; i += Bpp) {
     const I16x4 b = load4(up + i), raw = load4(row + i);
     const I16x4 bc = b - c, ac = a - c, abc = ac + bc;
     const I16x4 pa = abs4(bc), pb = abs4(ac), pc = abs4(abc);
@@ -122,10 +126,19 @@ void unfilterPaeth<4>(uint8_t* __restrict row, const uint8_t* __restrict up, std
     const I16x4 ab = pb < pa ? b : a;
     const I16x4 nearest = pb < pa ? pb : pa;
     const I16x4 out = (raw + (pc < nearest ? c : ab)) & 0xff;
-    store4(row + i, out);
+    store<Bpp>(row + i, out);
     a = out;
     c = b;
   }
+}
+
+template <>
+void unfilterPaeth<3>(uint8_t* __restrict row, const uint8_t* __restrict up, std::size_t n) {
+  unfilterPaethVector<3>(row, up, n);
+}
+template <>
+void unfilterPaeth<4>(uint8_t* __restrict row, const uint8_t* __restrict up, std::size_t n) {
+  unfilterPaethVector<4>(row, up, n);
 }
 
 template <int Bpp>
@@ -237,12 +250,14 @@ int channelsOf(int colorType) {
   }
 }
 
-// zlib's inflate over the IDAT chunks, a row at a time.
+// zlib's inflate over the IDAT chunks, a row at a time; each chunk's CRC is checked before its bytes
+// go in.
 class IdatStream {
  public:
   IdatStream(const uint8_t* file, const Layout& layout) : file_(file), layout_(layout) {
     ok_ = inflateInit(&zs_) == Z_OK;
-    // The chunk CRCs were checked by the scan; libpng makes the same choice with PNG_IGNORE_ADLER32.
+    // The CRCs cover the same bytes as zlib's adler32, which libpng's reader only warned about anyway
+    // (libpng's own way to skip it is PNG_IGNORE_ADLER32).
     if (ok_) inflateValidate(&zs_, 0);
   }
   ~IdatStream() {
@@ -256,6 +271,8 @@ class IdatStream {
       if (zs_.avail_in == 0) {
         if (next_ == layout_.idat.size()) return false;  // not enough image data
         const auto& [offset, length] = layout_.idat[next_++];
+        const uint8_t* type = file_ + offset - 4;
+        if (crc32(0, type, static_cast<uInt>(length + 4)) != be32(file_ + offset + length)) return false;
         zs_.next_in = const_cast<Bytef*>(file_ + offset);
         zs_.avail_in = static_cast<uInt>(length);
         continue;
@@ -280,8 +297,9 @@ Decoded decodeOwn(const uint8_t* data, const Layout& layout) {
   const int w = layout.width, h = layout.height;
   const int bpp = channelsOf(layout.colorType);
   const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
-  // Two rows, each after its filter byte; the row above the first is zeros.
-  std::vector<uint8_t> rows(2 * (rowBytes + 1), 0);
+  // Two rows, each after its filter byte, and a few bytes that reads past a row's end may touch; the
+  // row above the first is zeros.
+  std::vector<uint8_t> rows(2 * (rowBytes + 1) + 8, 0);
   uint8_t* up = rows.data();
   uint8_t* cur = up + rowBytes + 1;
   IdatStream stream(data, layout);
@@ -336,7 +354,8 @@ bool scanPng(const uint8_t* data, std::size_t size, Layout* layout) {
       const uint8_t c = type[i] | 0x20;
       if (c < 'a' || c > 'z') return false;
     }
-    if (crc32(crc32(0, nullptr, 0), type, length + 4) != be32(body + length)) return false;
+    // The picture data's CRCs are checked by the decode, off the main thread.
+    if (!isType(type, "IDAT") && crc32(0, type, length + 4) != be32(body + length)) return false;
     const bool first = pos == 8;
     pos += 12 + std::size_t{length};
 
@@ -361,7 +380,7 @@ bool scanPng(const uint8_t* data, std::size_t size, Layout* layout) {
     if (isType(type, "IDAT")) {
       if (afterIdat || (layout->colorType == 3 && !havePalette)) return false;
       inIdat = true;
-      if (length > 0) layout->idat.emplace_back(body - data, length);
+      layout->idat.emplace_back(body - data, length);
       continue;
     }
     if (inIdat) {
@@ -369,7 +388,7 @@ bool scanPng(const uint8_t* data, std::size_t size, Layout* layout) {
       afterIdat = true;
     }
     if (isType(type, "IEND")) {
-      if (length != 0 || !afterIdat || layout->idat.empty()) return false;
+      if (length != 0 || !afterIdat) return false;
       break;
     }
     if (afterIdat) {

@@ -2,13 +2,14 @@
 // PNG files into premultiplied a8r8g8b8 pixels (rows top to bottom), in two steps that can run on
 // different threads:
 //
-//  - scanPng walks the chunks from the signature to IEND, checking every length and CRC and the
-//    header's values; it is cheap (the compressed bytes only) and tells the picture's size. A file it
-//    accepts is whole, so its body can be decoded later.
+//  - scanPng walks the chunks from the signature to IEND, checking every length, the header's values
+//    and the CRC of every chunk but the picture data's; it is cheap (it reads none of the compressed
+//    picture) and tells the picture's size. A file it accepts is whole, not cut short.
 //  - decodePng turns an accepted file into pixels. Packaged pictures of 8 bits per channel that need
 //    no gamma change (grey, grey+alpha, RGB, RGBA, palette with or without tRNS, not interlaced) take
-//    a path of our own: zlib inflates row by row (its adler32 is not computed: the chunk CRCs that the
-//    scan checked already cover the bytes), the rows are unfiltered and premultiplied in one pass.
+//    a path of our own: the IDAT CRCs are checked, zlib inflates row by row (its adler32 is not
+//    computed: the CRCs cover the same bytes, and libpng's reader only warned about it), and each row
+//    is unfiltered and premultiplied while it is in the cache.
 //    Anything else, and anything that path finds wrong, goes through libpng's simplified reader, the
 //    engine's reference decoder, which gives the same pixels and the same error message as always.
 #include <cstddef>

@@ -342,17 +342,17 @@ class DecodeCacheTest : public ::testing::Test {
   std::vector<std::string> savedPaths_;
 };
 
-// Missing, cut short, a damaged chunk: one line when the picture is asked for, the empty texture
-// (size 0), and drawing it draws nothing.
-TEST_F(DecodeCacheTest, MissingTruncatedAndDamagedFilesSayOneLineAtOnceAndDrawNothing) {
+// Missing, cut short, not a PNG, a damaged header: one line when the picture is asked for, the empty
+// texture (size 0), and drawing it draws nothing.
+TEST_F(DecodeCacheTest, MissingTruncatedAndUnreadableFilesSayOneLineAtOnceAndDrawNothing) {
   const std::vector<uint8_t> png = good();
   write("cut.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() * 2 / 3)));
-  std::vector<uint8_t> damaged = png;
-  damaged[findChunk(damaged, "IDAT") + 20] ^= 0x5a;  // its CRC no longer fits
-  write("damaged.png", damaged);
+  std::vector<uint8_t> header = png;
+  header[16 + 3] ^= 0x01;  // the width; the header's CRC no longer fits
+  write("bad-header.png", header);
   write("not-a-png.png", {'h', 'e', 'l', 'l', 'o'});
 
-  for (const std::string name : {"absent.png", "cut.png", "damaged.png", "not-a-png.png"}) {
+  for (const std::string name : {"absent.png", "cut.png", "bad-header.png", "not-a-png.png"}) {
     SCOPED_TRACE(name);
     TextureCache::getInstance().removeAllTextures();
     LogCapture log;
@@ -368,18 +368,22 @@ TEST_F(DecodeCacheTest, MissingTruncatedAndDamagedFilesSayOneLineAtOnceAndDrawNo
   }
 }
 
-// A whole file whose picture data is wrong (its chunks and CRCs are sound, so this shows only when the
-// data is decoded): the texture has the header's size, and its first reader gets a transparent
-// picture and one line naming the file; drawing it again says nothing more.
+// A whole file whose picture data is wrong shows only when the data is decoded: the texture has the
+// header's size, and its first reader gets a transparent picture and one line naming the file;
+// drawing it again says nothing more.
 TEST_F(DecodeCacheTest, BrokenDataAfterAGoodHeaderSaysOneLineAndIsTransparentAtItsSize) {
   const std::vector<uint8_t> png = good(24, 16);
+  std::vector<uint8_t> damaged = png;
+  damaged[findChunk(damaged, "IDAT") + 20] ^= 0x5a;  // its CRC no longer fits
+  write("damaged.png", damaged);
+  // The rest have a sound CRC: only the compressed data is wrong.
   std::vector<uint8_t> badFilter((24 * 4 + 1) * 16, 0);
   badFilter[0] = 5;  // no such filter type
   write("garbage.png", withIdat(png, {0x78, 0x9c, 0xff, 0xff, 0x12, 0x34, 0x56, 0x78}));
   write("bad-filter.png", withIdat(png, zlibOf(badFilter)));
   write("short.png", withIdat(png, zlibOf(std::vector<uint8_t>(24 * 4 + 1, 0))));
 
-  for (const std::string name : {"garbage.png", "bad-filter.png", "short.png"}) {
+  for (const std::string name : {"damaged.png", "garbage.png", "bad-filter.png", "short.png"}) {
     SCOPED_TRACE(name);
     const Reference ref = previousDecoder(*FileUtils::readFile(dir_ + "/" + name));
     ASSERT_FALSE(ref.ok);  // the previous decoder refused it too
