@@ -26,6 +26,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/DecodePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -104,6 +105,7 @@ void BM_SceneBuild(benchmark::State& state, Scene* (*build)()) {
   }
   state.counters["textures"] = static_cast<double>(cache.size());
   state.counters["build"] = benchmark::Counter(buildSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["decoders"] = DecodePool::instance().threadCount();
   finish();
 }
 
