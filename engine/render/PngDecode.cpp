@@ -255,9 +255,10 @@ int channelsOf(int colorType) {
 class IdatStream {
  public:
   IdatStream(const uint8_t* file, const Layout& layout) : file_(file), layout_(layout) {
-    ok_ = inflateInit(&zs_) == Z_OK;
-    // The CRCs cover the same bytes as zlib's adler32, which libpng's reader only warned about anyway
-    // (libpng's own way to skip it is PNG_IGNORE_ADLER32).
+    // Window size from the stream's header, as libpng reads it: a stream reaching further back than
+    // its header says is refused by both.
+    ok_ = inflateInit2(&zs_, 0) == Z_OK;
+    // No adler32: the CRCs cover the stored bytes (see PngDecode.h).
     if (ok_) inflateValidate(&zs_, 0);
   }
   ~IdatStream() {
@@ -269,26 +270,51 @@ class IdatStream {
     zs_.avail_out = static_cast<uInt>(n);
     while (zs_.avail_out > 0) {
       if (zs_.avail_in == 0) {
-        if (next_ == layout_.idat.size()) return false;  // not enough image data
-        const auto& [offset, length] = layout_.idat[next_++];
-        const uint8_t* type = file_ + offset - 4;
-        if (crc32(0, type, static_cast<uInt>(length + 4)) != be32(file_ + offset + length)) return false;
-        zs_.next_in = const_cast<Bytef*>(file_ + offset);
-        zs_.avail_in = static_cast<uInt>(length);
+        if (!nextChunk()) return false;  // not enough image data
         continue;
       }
       const int r = inflate(&zs_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) return zs_.avail_out == 0;
+      if (r == Z_STREAM_END) {
+        ended_ = true;
+        return zs_.avail_out == 0;
+      }
       if (r != Z_OK) return false;
     }
     return true;
   }
+  // After the last row, as libpng's reader: the rest of the stream is inflated up to its end, which
+  // the IDAT chunks must reach; damage past the picture only made libpng warn.
+  bool finish() {
+    uint8_t sink[512];
+    while (ok_ && !ended_) {
+      if (zs_.avail_in == 0) {
+        if (!nextChunk()) return false;
+        continue;
+      }
+      zs_.next_out = sink;
+      zs_.avail_out = sizeof sink;
+      const int r = inflate(&zs_, Z_NO_FLUSH);
+      if (r != Z_OK) ended_ = true;
+    }
+    return ok_;
+  }
 
  private:
+  bool nextChunk() {
+    if (next_ == layout_.idat.size()) return false;
+    const auto& [offset, length] = layout_.idat[next_++];
+    const uint8_t* type = file_ + offset - 4;
+    if (crc32(0, type, static_cast<uInt>(length + 4)) != be32(file_ + offset + length)) return false;
+    zs_.next_in = const_cast<Bytef*>(file_ + offset);
+    zs_.avail_in = static_cast<uInt>(length);
+    return true;
+  }
+
   const uint8_t* file_;
   const Layout& layout_;
   z_stream zs_{};
   bool ok_ = false;
+  bool ended_ = false;
   std::size_t next_ = 0;
 };
 
@@ -320,8 +346,7 @@ Decoded decodeOwn(const uint8_t* data, const Layout& layout) {
     }
     std::swap(up, cur);
   }
-  // What follows the last row (the end of the zlib stream, later chunks) is not read, as in libpng's
-  // simplified reader.
+  if (!stream.finish()) return Decoded{};
   d.ok = true;
   d.width = w;
   d.height = h;

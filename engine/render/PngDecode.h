@@ -7,9 +7,10 @@
 //    picture) and tells the picture's size. A file it accepts is whole, not cut short.
 //  - decodePng turns an accepted file into pixels. Packaged pictures of 8 bits per channel that need
 //    no gamma change (grey, grey+alpha, RGB, RGBA, palette with or without tRNS, not interlaced) take
-//    a path of our own: the IDAT CRCs are checked, zlib inflates row by row (its adler32 is not
-//    computed: the CRCs cover the same bytes, and libpng's reader only warned about it), and each row
-//    is unfiltered and premultiplied while it is in the cache.
+//    a path of our own: the IDAT CRCs are checked, zlib inflates row by row, and each row is
+//    unfiltered and premultiplied while it is in the cache. zlib's adler32 is not computed (libpng's
+//    PNG_IGNORE_ADLER32): the CRCs already cover the stored bytes, so the one file this path takes
+//    that libpng's reader refused is one whose data was wrong before its CRCs were written.
 //    Anything else, and anything that path finds wrong, goes through libpng's simplified reader, the
 //    engine's reference decoder, which gives the same pixels and the same error message as always.
 #include <cstddef>

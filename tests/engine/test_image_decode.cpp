@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DecodePool.h"
+#include "engine/render/PngDecode.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -494,4 +495,61 @@ TEST_F(DecodeCacheTest, BandsWaitForAPictureStillDecoding) {
   };
   const std::vector<uint32_t> onTheSpot = frameWith(false);
   for (int round = 0; round < 5; ++round) EXPECT_EQ(frameWith(true), onTheSpot);
+}
+
+// A zlib stream whose adler32 is made to fit what it inflates to (when it inflates to its end).
+std::vector<uint8_t> withFittingAdler(std::vector<uint8_t> stream) {
+  z_stream zs{};
+  inflateInit(&zs);
+  inflateValidate(&zs, 0);
+  std::vector<uint8_t> out(1 << 20);
+  zs.next_in = stream.data();
+  zs.avail_in = static_cast<uInt>(stream.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  if (inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_in >= 4) {
+    const uint32_t adler = static_cast<uint32_t>(adler32(1, out.data(), static_cast<uInt>(zs.total_out)));
+    for (int i = 0; i < 4; ++i) stream[zs.total_in - 4 + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+  }
+  inflateEnd(&zs);
+  return stream;
+}
+
+// Damaged picture data behind sound CRCs (bytes changed, then every CRC made to fit again): whatever
+// our own path makes of it, the decode gives what the previous decoder gives, the same pixels or a
+// refusal, and never reads out of bounds (the sanitizer build watches). The damage is also made to
+// pass zlib's adler32, which our path does not compute (the CRCs cover the stored bytes; the previous
+// decoder refused a mismatch only when it noticed it before the last row was out).
+TEST(ImageDecode, DamagedDataBehindSoundCrcsDecodesAsThePreviousDecoderDoes) {
+  std::mt19937 random(5);
+  int refused = 0;
+  const Kind* ours[] = {&kKinds[0], &kKinds[1], &kKinds[2], &kKinds[5], &kKinds[8]};  // our own path's kinds
+  for (int round = 0; round < 500; ++round) {
+    const Kind& kind = *ours[round % 5];
+    std::vector<uint8_t> png = writePng(kind, 9 + round % 13, 6 + round % 5, PNG_ALL_FILTERS, 1000 + round);
+    const std::size_t idat = findChunk(png, "IDAT");
+    const uint32_t length = (uint32_t{png[idat]} << 24) | (uint32_t{png[idat + 1]} << 16) |
+                            (uint32_t{png[idat + 2]} << 8) | png[idat + 3];
+    std::vector<uint8_t> data(png.begin() + static_cast<std::ptrdiff_t>(idat + 8),
+                              png.begin() + static_cast<std::ptrdiff_t>(idat + 8 + length));
+    const int changes = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < changes; ++i) data[random() % data.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+    if (round % 4 == 3) data.resize(random() % data.size());
+    png = withIdat(png, withFittingAdler(data));
+
+    SCOPED_TRACE(round);
+    png::Layout layout;
+    ASSERT_TRUE(png::scanPng(png.data(), png.size(), &layout));
+    ASSERT_TRUE(layout.fast);
+    const png::Decoded d = png::decodePng(png.data(), png.size(), layout);
+    const Reference ref = previousDecoder(png);
+    ASSERT_EQ(d.ok, ref.ok) << png::decodePngReference(png.data(), png.size()).message;  // libpng's verdict
+    if (!ref.ok) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(std::vector<uint32_t>(d.pixels.get(), d.pixels.get() + ref.pixels.size()), ref.pixels);
+  }
+  EXPECT_GT(refused, 50);  // the damage did reach the decoder
+  EXPECT_LT(refused, 450);
 }
