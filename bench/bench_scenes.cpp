@@ -2,6 +2,7 @@
 // plays, and the painting's worst input, one move event that drags the brush across the whole wall.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/DecodePool.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -64,35 +66,46 @@ void stepSeconds(float seconds) {
   for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);
 }
 
-// The build as the host pays it: the scene function and the pool drain that follows in the same frame.
-// The reset outside the clock ends whatever the build scheduled, so no iteration inherits timers.
-// cold:1 empties the texture cache first (the pictures are decoded inside the clock, as on the first
-// visit); cold:0 builds once beforehand, so only the node work is timed (every later visit).
+// The build as the host pays it: the scene function, the pool drain that follows in the same frame,
+// and the wait until every picture it asked for has its pixels (they are decoded on the decode pool
+// while the scene is built; the first frame would wait for them). `build` is the part before that
+// wait, in ms. The reset outside the clock ends whatever the build scheduled, so no iteration
+// inherits timers. cold:1 empties the texture cache first (the pictures are decoded inside the clock,
+// as on the first visit); cold:0 builds once beforehand, so only the node work is timed (every later
+// visit) unless the scene itself empties the cache, as the map and the excavator do.
 void BM_SceneBuild(benchmark::State& state, Scene* (*build)()) {
   const bool cold = state.range(0) != 0;
   prepare(1024, 768);
   Director* director = Director::getInstance();
+  TextureCache& cache = TextureCache::getInstance();
   if (!cold) {
     build();
     AutoreleasePool::instance().drain();
+    cache.awaitPixels();
     director->reset();
     Level_No = 1;
   }
+  double buildSeconds = 0;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
-      TextureCache::getInstance().removeAllTextures();
+      cache.removeAllTextures();
       state.ResumeTiming();
     }
+    const auto start = std::chrono::steady_clock::now();
     Scene* scene = build();
     benchmark::DoNotOptimize(scene);
     AutoreleasePool::instance().drain();
+    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cache.awaitPixels();
     state.PauseTiming();
     director->reset();
     Level_No = 1;
     state.ResumeTiming();
   }
-  state.counters["textures"] = static_cast<double>(TextureCache::getInstance().size());
+  state.counters["textures"] = static_cast<double>(cache.size());
+  state.counters["build"] = benchmark::Counter(buildSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["decoders"] = DecodePool::instance().threadCount();
   finish();
 }
 

@@ -1,14 +1,27 @@
 #include "engine/render/Texture2D.h"
 
 #include <pixman.h>
-#include <png.h>
-
-#include <cstring>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/DecodePool.h"
+#include "engine/render/PngDecode.h"
 
 namespace engine {
+
+namespace {
+bool allOpaque(const std::vector<uint32_t>& pixels) {
+  for (uint32_t p : pixels)
+    if ((p >> 24) != 0xff) return false;
+  return true;
+}
+}  // namespace
+
+void Texture2D::setPixels(uint32_t* bits, bool opaque) const {
+  bits_ = bits;
+  image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits_, width_ * 4);
+  opaque_ = opaque;
+}
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {
   auto* t = new Texture2D();
@@ -16,14 +29,7 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint32
     t->width_ = width;
     t->height_ = height;
     t->pixels_ = std::move(pixels);
-    t->image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, t->pixels_.data(), width * 4);
-    t->opaque_ = true;
-    for (uint32_t p : t->pixels_) {
-      if ((p >> 24) != 0xff) {
-        t->opaque_ = false;
-        break;
-      }
-    }
+    t->setPixels(t->pixels_.data(), allOpaque(t->pixels_));
   }
   t->autorelease();
   return t;
@@ -41,37 +47,70 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
     log("picture %s cannot be read", path.c_str());
     return nullptr;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
-    log("picture %s is not a readable PNG: %s", path.c_str(), image.message);
+  return createWithPngData(path, *bytes);
+}
+
+Texture2D* Texture2D::createWithPngData(const std::string& path, const std::vector<uint8_t>& bytes) {
+  png::Layout layout;
+  png::Decoded d = png::scanPng(bytes.data(), bytes.size(), &layout)
+                       ? png::decodePng(bytes.data(), bytes.size(), layout)
+                       : png::decodePngReference(bytes.data(), bytes.size());
+  if (!d.ok) {
+    log("picture %s is not a readable PNG: %s", path.c_str(), d.message.c_str());
     return nullptr;
   }
-  image.format = PNG_FORMAT_BGRA;  // a8r8g8b8 in little-endian memory
-  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), w * 4, nullptr)) {
-    log("picture %s is not a readable PNG: %s", path.c_str(), image.message);
-    png_image_free(&image);
-    return nullptr;
+  auto* t = new Texture2D();
+  t->width_ = d.width;
+  t->height_ = d.height;
+  t->decoded_ = std::move(d.pixels);
+  t->setPixels(t->decoded_.get(), d.opaque);
+  t->autorelease();
+  return t;
+}
+
+Texture2D* Texture2D::createDecoding(int width, int height, std::shared_ptr<DecodeJob> job, std::string path) {
+  auto* t = new Texture2D();
+  t->width_ = width;
+  t->height_ = height;
+  t->job_ = std::move(job);
+  t->path_ = std::move(path);
+  t->ready_.store(false, std::memory_order_release);
+  t->autorelease();
+  return t;
+}
+
+void Texture2D::finishDecoding() const {
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  if (ready_.load(std::memory_order_relaxed)) return;
+  png::Decoded d = job_->take();
+  job_.reset();
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (d.ok && d.width == width_ && d.height == height_) {
+    decoded_ = std::move(d.pixels);
+    setPixels(decoded_.get(), d.opaque);
+  } else {
+    // The size stays what the header said, so the nodes laid out with it keep their places.
+    static std::mutex logMutex;  // readers on several threads: one line at a time to the listeners
+    {
+      std::lock_guard<std::mutex> logLock(logMutex);
+      log("picture %s is not a readable PNG: %s", path_.c_str(),
+          d.ok ? "its size differs from its header" : d.message.c_str());
+    }
+    pixels_.assign(count, 0u);
+    setPixels(pixels_.data(), false);
   }
-  for (uint32_t& p : pixels) {
-    const uint32_t a = p >> 24;
-    if (a == 255) continue;
-    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-    p = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
-  }
-  return createWithPixels(w, h, std::move(pixels));
+  ready_.store(true, std::memory_order_release);
 }
 
 Texture2D::~Texture2D() {
+  if (job_) job_->cancel();
   if (image_) pixman_image_unref(image_);
 }
 
 uint32_t Texture2D::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  awaitPixels();
+  return bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 }  // namespace engine

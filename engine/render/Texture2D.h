@@ -1,7 +1,15 @@
 #pragma once
 // A picture in memory: premultiplied 32-bit pixels (pixman's a8r8g8b8, rows top to bottom).
 // One texture point is one pixel. A texture of size 0 stands in for a missing picture.
+//
+// A texture can also be made while its picture is still being decoded on another thread (the
+// texture cache does so): its size is known at once, and whatever reads its pixels (data(),
+// pixmanImage(), pixelAt(), isOpaque()) first waits for them, from any thread. A body that turns out
+// unreadable then logs one line and leaves the picture transparent at its size.
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +20,8 @@ typedef union pixman_image pixman_image_t;
 
 namespace engine {
 
+class DecodeJob;
+
 class Texture2D : public Ref {
  public:
   // Takes premultiplied a8r8g8b8 pixels, `width * height` of them, rows top to bottom.
@@ -19,6 +29,10 @@ class Texture2D : public Ref {
   static Texture2D* createEmpty();
   // Decodes a PNG file; null (with one log line naming it) when it is missing or unreadable.
   static Texture2D* createWithFile(const std::string& path);
+  // The same for a file already in memory; `path` names it in the log line.
+  static Texture2D* createWithPngData(const std::string& path, const std::vector<uint8_t>& bytes);
+  // A picture of the given size whose pixels `job` delivers; `path` names it if they cannot be had.
+  static Texture2D* createDecoding(int width, int height, std::shared_ptr<DecodeJob> job, std::string path);
   ~Texture2D() override;
 
   int getPixelsWide() const { return width_; }
@@ -28,16 +42,34 @@ class Texture2D : public Ref {
   const std::string& getName() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
 
-  uint32_t* data() { return pixels_.data(); }
-  const uint32_t* data() const { return pixels_.data(); }
+  uint32_t* data() {
+    awaitPixels();
+    return bits_;
+  }
+  const uint32_t* data() const {
+    awaitPixels();
+    return bits_;
+  }
   int stride() const { return width_ * 4; }
   // A pixman view of the pixels (null for an empty texture).
-  pixman_image_t* pixmanImage() const { return image_; }
+  pixman_image_t* pixmanImage() const {
+    awaitPixels();
+    return image_;
+  }
   // The pixel at (x, y), y counted from the top; 0 outside.
   uint32_t pixelAt(int x, int y) const;
   // True when every pixel had alpha 255 when the pixels were handed in; lets an OVER become a copy.
   // Whoever writes into data() afterwards calls markModified().
-  bool isOpaque() const { return opaque_; }
+  bool isOpaque() const {
+    awaitPixels();
+    return opaque_;
+  }
+  // False while the pixels are still being decoded.
+  bool hasPixels() const { return ready_.load(std::memory_order_acquire); }
+  // Waits for the pixels (at once for a texture that has them).
+  void awaitPixels() const {
+    if (!hasPixels()) finishDecoding();
+  }
   void markModified() {
     opaque_ = false;
     ++version_;
@@ -47,12 +79,24 @@ class Texture2D : public Ref {
 
  private:
   Texture2D() = default;
+  void setPixels(uint32_t* bits, bool opaque) const;
+  void finishDecoding() const;
+
   int width_ = 0, height_ = 0;
-  std::vector<uint32_t> pixels_;
-  pixman_image_t* image_ = nullptr;
+  // Set once, by the first reader of a decoding texture (under decodeMutex_), before ready_.
+  // The pixels are in pixels_ when handed in, in decoded_ when they came from a decoder.
+  mutable std::vector<uint32_t> pixels_;
+  mutable std::unique_ptr<uint32_t[]> decoded_;
+  mutable uint32_t* bits_ = nullptr;
+  mutable pixman_image_t* image_ = nullptr;
+  mutable bool opaque_ = false;
   std::string name_;
-  bool opaque_ = false;
   uint64_t version_ = 0;
+
+  mutable std::atomic<bool> ready_{true};
+  mutable std::mutex decodeMutex_;
+  mutable std::shared_ptr<DecodeJob> job_;
+  std::string path_;  // of a decoding texture, for the log line
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/DecodePool.h"
+#include "engine/render/PngDecode.h"
 
 namespace engine {
 
@@ -30,8 +32,15 @@ Texture2D* TextureCache::addImage(const std::string& name) {
   Texture2D* texture = nullptr;
   if (path.empty()) {
     log("picture \"%s\" is missing; drawing nothing in its place", name.c_str());
+  } else if (auto bytes = FileUtils::readFile(path); !bytes) {
+    log("picture %s cannot be read", path.c_str());
+  } else if (png::Layout layout; background_ && png::scanPng(bytes->data(), bytes->size(), &layout)) {
+    auto job = std::make_shared<DecodeJob>(std::move(*bytes), layout);
+    DecodePool::instance().submit(job);
+    texture = Texture2D::createDecoding(layout.width, layout.height, std::move(job), path);
   } else {
-    texture = Texture2D::createWithFile(path);
+    // Decoded here: a file that the scan refused gets libpng's verdict at once, as it always did.
+    texture = Texture2D::createWithPngData(path, *bytes);
   }
   // Missing pictures are not cached, so a file that appears later is found.
   if (!texture) return emptyTexture();
@@ -44,6 +53,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
   auto it = textures_.find(name);
   return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::awaitPixels() const {
+  for (const auto& [name, t] : textures_) t->awaitPixels();
 }
 
 void TextureCache::removeAllTextures() {
