@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libpixman-1-dev libpng-dev zlib1g-dev
+  libpixman-1-dev libpng-dev zlib1g-dev libhwy-dev
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libmp3lame-dev
   libpugixml-dev nlohmann-json3-dev
   openjdk-17-jdk-headless

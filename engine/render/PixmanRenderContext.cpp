@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/SpanComposite.h"
 
 namespace engine {
 namespace {
@@ -356,7 +357,7 @@ void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin,
       for (int row = 0; row < h; ++row) std::fill_n(dbits + static_cast<std::size_t>(row) * dstride, w, c.color);
       break;
     case DrawCommand::Kind::Texture:
-      runTexture(c, d, x0 - c.x0, y0 - c.y0);
+      if (!spanComposite(c, dbits, dstride, x0 - c.x0, y0 - c.y0, w, h)) runTexture(c, d, x0 - c.x0, y0 - c.y0);
       break;
     case DrawCommand::Kind::Fill:
       runFill(c, d, x0, y0);
