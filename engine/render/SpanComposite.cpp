@@ -158,9 +158,9 @@ alignas(16) constexpr uint8_t kPairChannels[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12
 // 16-bit channels of two pixels -> each pixel's alpha in its four lanes.
 alignas(16) constexpr uint8_t kAlphaLanes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
 
+// 64-bit lanes at the given byte offsets, loaded one by one.
 template <class D64, class VI>
 HWY_INLINE hn::Vec<D64> GatherPairs(D64 d64, const uint64_t* base, VI off) {
-#if SPAN_SCALAR_GATHER
   const hn::RebindToSigned<D64> di64;
   alignas(64) int64_t o[HWY_MAX_BYTES / 8];
   alignas(64) uint64_t v[HWY_MAX_BYTES / 8];
@@ -168,9 +168,18 @@ HWY_INLINE hn::Vec<D64> GatherPairs(D64 d64, const uint64_t* base, VI off) {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(base);
   for (size_t k = 0; k < hn::Lanes(d64); ++k) std::memcpy(&v[k], b + o[k], 8);
   return hn::Load(d64, v);
-#else
-  return hn::GatherOffset(d64, base, off);
-#endif
+}
+
+// Texels at the given indices, loaded one by one (faster than the gather instructions of today's
+// x86 cores for a handful of lanes).
+HWY_INLINE hn::Vec<D32> GatherTexels(const uint32_t* base, hn::Vec<hn::RebindToSigned<D32>> index) {
+  const D32 d32;
+  const hn::RebindToSigned<D32> di32;
+  alignas(64) int32_t idx[HWY_MAX_BYTES / 4];
+  alignas(64) uint32_t v[HWY_MAX_BYTES / 4];
+  hn::Store(index, di32, idx);
+  for (size_t k = 0; k < hn::Lanes(d32); ++k) v[k] = base[idx[k]];
+  return hn::Load(d32, v);
 }
 
 HWY_INLINE V16 MulUn8(V16 a, V16 b) {
@@ -316,10 +325,10 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       auto clampY = [&](VI32 v) { return hn::Min(hn::Max(v, hn::Zero(di32)), yMax); };
       const VI32 rowA = hn::Mul(clampY(ya), stride), rowB = hn::Mul(clampY(yb), stride);
       const VI32 colA = clampX(xa), colB = clampX(xb);
-      auto tl = hn::GatherIndex(d32, r.src, hn::Add(rowA, colA));
-      auto tr = hn::GatherIndex(d32, r.src, hn::Add(rowA, colB));
-      auto bl = hn::GatherIndex(d32, r.src, hn::Add(rowB, colA));
-      auto br = hn::GatherIndex(d32, r.src, hn::Add(rowB, colB));
+      auto tl = GatherTexels(r.src, hn::Add(rowA, colA));
+      auto tr = GatherTexels(r.src, hn::Add(rowA, colB));
+      auto bl = GatherTexels(r.src, hn::Add(rowB, colA));
+      auto br = GatherTexels(r.src, hn::Add(rowB, colB));
       if (!r.pad) {
         const auto inXa = hn::Eq(xa, colA), inXb = hn::Eq(xb, colB);
         const auto inYa = hn::Eq(ya, clampY(ya)), inYb = hn::Eq(yb, clampY(yb));
@@ -344,10 +353,10 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       const auto offLo = hn::PromoteTo(di64, hn::LowerHalf(dhi32, off));
       const auto offHi = hn::PromoteTo(di64, hn::UpperHalf(dhi32, off));
       // Each 64-bit lane: a texel and its right-hand neighbour, then their channels paired.
-      t0 = hn::TableLookupBytes(hn::BitCast(d8, hn::GatherOffset(d64, topRow, offLo)), pairIdx);
-      t1 = hn::TableLookupBytes(hn::BitCast(d8, hn::GatherOffset(d64, topRow, offHi)), pairIdx);
-      b0 = hn::TableLookupBytes(hn::BitCast(d8, hn::GatherOffset(d64, bottomRow, offLo)), pairIdx);
-      b1 = hn::TableLookupBytes(hn::BitCast(d8, hn::GatherOffset(d64, bottomRow, offHi)), pairIdx);
+      t0 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, topRow, offLo)), pairIdx);
+      t1 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, topRow, offHi)), pairIdx);
+      b0 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, bottomRow, offLo)), pairIdx);
+      b1 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, bottomRow, offHi)), pairIdx);
     }
     // Per pixel: (128 - wx, wx) and (wy, wy) as two 16-bit halves.
     const VI32 wx = hn::And(hn::ShiftRight<9>(x32), k127);
