@@ -9,6 +9,8 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Mesa's EGL + GLES2 with llvmpipe, for the GL comparison benchmark (bench/bench_render_gl.cpp)
+  libegl-mesa0 libgles2 libegl-dev libgles-dev libgl1-mesa-dri
   xvfb xauth
 )
 
