@@ -130,6 +130,7 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 const char* TargetNameOf() { return hwy::TargetName(HWY_TARGET); }
+int LanesOf() { return static_cast<int>(hn::Lanes(hn::ScalableTag<uint32_t>())); }
 
 #if HWY_TARGET == HWY_SCALAR
 
@@ -157,18 +158,6 @@ using V16 = hn::Vec<D16>;
 alignas(16) constexpr uint8_t kPairChannels[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
 // 16-bit channels of two pixels -> each pixel's alpha in its four lanes.
 alignas(16) constexpr uint8_t kAlphaLanes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
-
-// 64-bit lanes at the given byte offsets, loaded one by one.
-template <class D64, class VI>
-HWY_INLINE hn::Vec<D64> GatherPairs(D64 d64, const uint64_t* base, VI off) {
-  const hn::RebindToSigned<D64> di64;
-  alignas(64) int64_t o[HWY_MAX_BYTES / 8];
-  alignas(64) uint64_t v[HWY_MAX_BYTES / 8];
-  hn::Store(off, di64, o);
-  const uint8_t* b = reinterpret_cast<const uint8_t*>(base);
-  for (size_t k = 0; k < hn::Lanes(d64); ++k) std::memcpy(&v[k], b + o[k], 8);
-  return hn::Load(d64, v);
-}
 
 // Texels at the given indices, loaded one by one (faster than the gather instructions of today's
 // x86 cores for a handful of lanes).
@@ -285,12 +274,10 @@ template <int kOp, bool kMod, bool kEdge>
 HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, int n, int32_t x, int32_t y) {
   const D32 d32;
   const DI32 di32;
-  const hn::Half<DI32> dhi32;
   const D8 d8;
   const hn::Half<D8> dh8;
   const D16 d16;
   const hn::Repartition<uint64_t, D32> d64;
-  const hn::Repartition<int64_t, D32> di64;
   const int N = static_cast<int>(hn::Lanes(d32));
   const Shared sh = MakeShared(r);
   const Spread spread = MakeSpread();
@@ -304,8 +291,6 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
   const VI32 yStep = hn::Set(di32, static_cast<int32_t>(N * r.uy));
   const VI32 stride = hn::Set(di32, r.stride);
   const VI32 kOne = hn::Set(di32, 1), xMax = hn::Set(di32, r.width - 1), yMax = hn::Set(di32, r.height - 1);
-  const uint64_t* topRow = reinterpret_cast<const uint64_t*>(r.src);
-  const uint64_t* bottomRow = reinterpret_cast<const uint64_t*>(r.src + r.stride);
 
   alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
   for (int i = 0; i < n; i += N) {
@@ -347,16 +332,23 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       b0 = pairs(hn::LowerHalf(dh32, bl), hn::LowerHalf(dh32, br));
       b1 = pairs(hn::UpperHalf(dh32, bl), hn::UpperHalf(dh32, br));
     } else {
-      VI32 off = hn::ShiftLeft<2>(hn::Add(hn::Mul(hn::ShiftRight<16>(y32), stride), hn::ShiftRight<16>(x32)));
+      VI32 off = hn::Add(hn::Mul(hn::ShiftRight<16>(y32), stride), hn::ShiftRight<16>(x32));
       // Lanes past the end read the first texels, which exist (the picture is at least 2 x 2 here).
       if (valid < N) off = hn::IfThenElseZero(hn::FirstN(di32, static_cast<std::size_t>(valid)), off);
-      const auto offLo = hn::PromoteTo(di64, hn::LowerHalf(dhi32, off));
-      const auto offHi = hn::PromoteTo(di64, hn::UpperHalf(dhi32, off));
-      // Each 64-bit lane: a texel and its right-hand neighbour, then their channels paired.
-      t0 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, topRow, offLo)), pairIdx);
-      t1 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, topRow, offHi)), pairIdx);
-      b0 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, bottomRow, offLo)), pairIdx);
-      b1 = hn::TableLookupBytes(hn::BitCast(d8, GatherPairs(d64, bottomRow, offHi)), pairIdx);
+      // Each 64-bit lane: a texel and its right-hand neighbour, loaded one pixel at a time (faster
+      // than the gather instructions of today's x86 cores), then their channels paired.
+      alignas(64) int32_t idx[HWY_MAX_BYTES / 4];
+      alignas(64) uint64_t top[HWY_MAX_BYTES / 4], bottom[HWY_MAX_BYTES / 4];
+      hn::Store(off, di32, idx);
+      for (int k = 0; k < N; ++k) {
+        std::memcpy(&top[k], r.src + idx[k], 8);
+        std::memcpy(&bottom[k], r.src + r.stride + idx[k], 8);
+      }
+      const int half = N / 2;
+      t0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, top)), pairIdx);
+      t1 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, top + half)), pairIdx);
+      b0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom)), pairIdx);
+      b1 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom + half)), pairIdx);
     }
     // Per pixel: (128 - wx, wx) and (wy, wy) as two 16-bit halves.
     const VI32 wx = hn::And(hn::ShiftRight<9>(x32), k127);
@@ -558,6 +550,7 @@ HWY_EXPORT(AffineRow);
 HWY_EXPORT(UprightRow);
 HWY_EXPORT(CopyRow);
 HWY_EXPORT(TargetNameOf);
+HWY_EXPORT(LanesOf);
 
 namespace {
 
@@ -744,13 +737,16 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     auto run = [&](bool edge, int b, int e) {
       if (b < e) HWY_DYNAMIC_DISPATCH(AffineRow)(r, edge, row + b, e - b, x + b * r.ux, y + b * r.uy);
     };
-    if (inner.empty()) {
-      run(true, touch.begin, touch.end);
-      continue;
-    }
-    run(true, touch.begin, inner.begin);
-    run(false, inner.begin, inner.end);
-    run(true, inner.end, touch.end);
+    // The edge loop draws any pixel; the inner loop runs whole vectors only, so that at most the
+    // row's last vector is a partial one.
+    static const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
+    int innerBegin = inner.empty() ? touch.end : touch.begin + (inner.begin - touch.begin + lanes - 1) / lanes * lanes;
+    innerBegin = std::min(innerBegin, touch.end);
+    int innerEnd = innerBegin;
+    if (!inner.empty() && inner.end > innerBegin) innerEnd = innerBegin + (inner.end - innerBegin) / lanes * lanes;
+    run(true, touch.begin, innerBegin);
+    run(false, innerBegin, innerEnd);
+    run(true, innerEnd, touch.end);
   }
   return true;
 }
