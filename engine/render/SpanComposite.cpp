@@ -360,6 +360,7 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
                       hn::PromoteTo(d16, hn::LowerHalf(dh8, t1)), hn::PromoteTo(d16, hn::UpperHalf(dh8, t1))};
     const V16 b[4] = {hn::PromoteTo(d16, hn::LowerHalf(dh8, b0)), hn::PromoteTo(d16, hn::UpperHalf(dh8, b0)),
                       hn::PromoteTo(d16, hn::LowerHalf(dh8, b1)), hn::PromoteTo(d16, hn::UpperHalf(dh8, b1))};
+    HWY_UNROLL(4)
     for (int q = 0; q < 4; ++q) {
       const V16 wyq = hn::BitCast(d16, hn::TableLookupLanes(pairY, spread.idx[q]));
       const V16 pw = hn::BitCast(d16, hn::TableLookupLanes(pairX, spread.idx[q]));
@@ -443,6 +444,7 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
     }
     const auto weights = hn::LoadU(d32, wts + i);
     VI32 res[4];
+    HWY_UNROLL(4)
     for (int q = 0; q < 4; ++q) {
       const V16 v = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, LoadColumns(base, off + i + q * Q)), pairIdx));
       res[q] = Horizontal(v, hn::BitCast(d16, hn::TableLookupLanes(weights, spread.idx[q])));
