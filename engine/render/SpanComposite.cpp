@@ -422,7 +422,7 @@ void UprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_
 // n pixels of an upright row: pixel i interpolates the buffer's columns at byte offset off[i] and the
 // next one with the pair of weights wts[i]. The tables hold a multiple of N entries.
 template <int kOp, bool kMod>
-HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const int32_t* off, const uint32_t* wts,
+HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const int32_t* off, const uint32_t* wide,
                               uint32_t* HWY_RESTRICT dst, int n) {
   const D32 d32;
   const D8 d8;
@@ -430,7 +430,6 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
   const int N = static_cast<int>(hn::Lanes(d32));
   const int Q = N / 4;
   const Shared sh = MakeShared(r);
-  const Spread spread = MakeSpread();
   alignas(16) static constexpr uint8_t kPairColumns[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   const V8 pairIdx = hn::LoadDup128(d8, kPairColumns);
   const uint8_t* base = reinterpret_cast<const uint8_t*>(buf);
@@ -442,12 +441,12 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
       std::memcpy(tmp, dst + i, static_cast<std::size_t>(valid) * 4);
       out = reinterpret_cast<uint8_t*>(tmp);
     }
-    const auto weights = hn::LoadU(d32, wts + i);
     VI32 res[4];
     HWY_UNROLL(4)
     for (int q = 0; q < 4; ++q) {
       const V16 v = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, LoadColumns(base, off + i + q * Q)), pairIdx));
-      res[q] = Horizontal(v, hn::BitCast(d16, hn::TableLookupLanes(weights, spread.idx[q])));
+      // Each pixel's pair of weights, already repeated over its four channels.
+      res[q] = Horizontal(v, hn::BitCast(d16, hn::LoadU(d32, wide + 4 * (i + q * Q))));
     }
     V16 fa, fb;
     Narrow(res, &fa, &fb);
@@ -532,7 +531,7 @@ void UprightRow(const span::RowJob& r, const span::UprightTables& t, const uint3
                 uint32_t wy, uint32_t* dst) {
   UprightBuild(top + t.inner, bottom + t.inner, t.innerCols, wy, t.buf + 4 * (t.inner - t.cMin));
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
-  (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off, t.wts, dst, t.n);
+  (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off, t.wide, dst, t.n);
 }
 
 void CopyRow(const span::RowJob& r, uint32_t* dst, const uint32_t* src, int n) {
@@ -679,11 +678,12 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     const int n = touch.end - touch.begin;
     const std::size_t padded = (static_cast<std::size_t>(n) + 63) & ~std::size_t{63};
     thread_local std::vector<int32_t> off;
-    thread_local std::vector<uint32_t> wts;
+    thread_local std::vector<uint32_t> wts, wide;
     thread_local std::vector<uint16_t> buf;
     thread_local std::vector<uint32_t> zeros;
     off.assign(padded, 0);
     wts.assign(padded, 0);
+    wide.assign(4 * padded, 0);
     int cMin = 1 << 30, cMax = -(1 << 30);
     for (int i = 0; i < n; ++i) {
       const int32_t xi = std::clamp((x + (touch.begin + i) * r.ux) >> 16, -1, r.width - 1);
@@ -696,6 +696,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       const uint32_t wx = static_cast<uint32_t>(x1 >> 9) & 127u;
       off[static_cast<std::size_t>(i)] = (xi - cMin) * 8;
       wts[static_cast<std::size_t>(i)] = (128 - wx) | (wx << 16);
+      std::fill_n(wide.begin() + 4 * i, 4, wts[static_cast<std::size_t>(i)]);
     }
     span::UprightTables t;
     t.cMin = cMin;
@@ -708,6 +709,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     t.buf = buf.data();
     t.off = off.data();
     t.wts = wts.data();
+    t.wide = wide.data();
     if (!pad && zeros.size() < static_cast<std::size_t>(r.width)) zeros.assign(static_cast<std::size_t>(r.width), 0);
     auto rowPtr = [&](int yi) -> const uint32_t* {
       if (pad) yi = std::clamp(yi, 0, r.height - 1);

@@ -51,6 +51,7 @@ struct UprightTables {
   uint16_t* buf = nullptr;        // four 16-bit channels per column, vertically interpolated
   const int32_t* off = nullptr;   // per pixel: byte offset of its left column in buf (padded to 64)
   const uint32_t* wts = nullptr;  // per pixel: (128 - wx) | wx << 16
+  const uint32_t* wide = nullptr; // the same, four times a pixel (one per channel)
 };
 
 enum SpanOp : uint8_t { kSrc, kOver, kOverSrcAlpha, kCutOut, kAdd, kAddSrcAlpha, kOpCount };
