@@ -153,11 +153,26 @@ using D16 = hn::Repartition<uint16_t, D32>;
 using V8 = hn::Vec<D8>;
 using V16 = hn::Vec<D16>;
 
-// Byte shuffles within each 128-bit block (every block holds whole pixels in every layout used here).
+// Layouts. A step draws N pixels (N = lanes of 32 bits; B = N / 4 blocks of 128 bits). The
+// interpolation works on four vectors of paired 16-bit channels, q = 0..3, whose block b holds pixel
+// 4b + q: eight lanes, (left, right) texel pairs of its four channels. Its results come out as 32-bit
+// channels in the same places, and two of them merge, without any shuffle, into the "quad" layout
+// that blending uses: vector 01 holds pixels 4b and 4b + 1 in block b, channel by channel
+// (p0.c0 p1.c0 p0.c1 p1.c1 ...), vector 23 pixels 4b + 2 and 4b + 3. Every byte shuffle below stays
+// within its 128-bit block.
+constexpr uint8_t kZ = 0x80;  // a zero byte (TableLookupBytesOr0)
 // Two texels side by side (8 bytes) -> their channels paired: b b g g r r a a.
 alignas(16) constexpr uint8_t kPairChannels[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
-// 16-bit channels of two pixels -> each pixel's alpha in its four lanes.
-alignas(16) constexpr uint8_t kAlphaLanes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
+// Four pixels (16 bytes) -> 16-bit channels of pixels 0 and 1, and of pixels 2 and 3, in quad layout.
+alignas(16) constexpr uint8_t kQuad01[16] = {0, kZ, 4, kZ, 1, kZ, 5, kZ, 2, kZ, 6, kZ, 3, kZ, 7, kZ};
+alignas(16) constexpr uint8_t kQuad23[16] = {8, kZ, 12, kZ, 9, kZ, 13, kZ, 10, kZ, 14, kZ, 11, kZ, 15, kZ};
+// Quad layout -> each pixel's alpha in its four lanes.
+alignas(16) constexpr uint8_t kQuadAlpha[16] = {12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15, 12, 13, 14, 15};
+// Bytes of (vector 01 | vector 23 << 8) -> four pixels in memory order.
+alignas(16) constexpr uint8_t kQuadOut[16] = {0, 4, 8, 12, 2, 6, 10, 14, 1, 5, 9, 13, 3, 7, 11, 15};
+
+// The pixel of a step that position k of the interpolation vectors holds (k = q * B + b).
+HWY_INLINE int PixelAt(int k, int blocks) { return 4 * (k % blocks) + k / blocks; }
 
 // Texels at the given indices, loaded one by one (faster than the gather instructions of today's
 // x86 cores for a handful of lanes).
@@ -177,25 +192,31 @@ HWY_INLINE V16 MulUn8(V16 a, V16 b) {
 }
 
 struct Shared {
-  V8 alphaIdx;
+  V8 quad01, quad23, alpha, out;
   V16 mod;
 };
 
 HWY_INLINE Shared MakeShared(const span::RowJob& r) {
   const D8 d8;
   const D16 d16;
-  alignas(16) const uint16_t mod[8] = {r.mod[0], r.mod[1], r.mod[2], r.mod[3], r.mod[0], r.mod[1], r.mod[2], r.mod[3]};
-  return Shared{hn::LoadDup128(d8, kAlphaLanes), hn::LoadDup128(d16, mod)};
+  alignas(16) const uint16_t mod[8] = {r.mod[0], r.mod[0], r.mod[1], r.mod[1], r.mod[2], r.mod[2], r.mod[3], r.mod[3]};
+  return Shared{hn::LoadDup128(d8, kQuad01), hn::LoadDup128(d8, kQuad23), hn::LoadDup128(d8, kQuadAlpha),
+                hn::LoadDup128(d8, kQuadOut), hn::LoadDup128(d16, mod)};
 }
 
-// Modulates the fragments fa (pixels 0 .. N/2-1) and fb (N/2 .. N-1), 16-bit channels, blends them
-// onto the N destination pixels at `dst` and stores the result.
+// Four pixels a block in memory order -> the two quad-layout vectors.
+HWY_INLINE void ToQuads(const Shared& sh, hn::Vec<D8> px, V16* q01, V16* q23) {
+  const D16 d16;
+  *q01 = hn::BitCast(d16, hn::TableLookupBytesOr0(px, sh.quad01));
+  *q23 = hn::BitCast(d16, hn::TableLookupBytesOr0(px, sh.quad23));
+}
+
+// Modulates the fragments (quad layout), blends them onto the N destination pixels at `dst` and
+// stores the result.
 template <int kOp, bool kMod>
 HWY_INLINE void BlendStore(const Shared& sh, V16 fa, V16 fb, uint8_t* HWY_RESTRICT dst) {
   const D8 d8;
   const D16 d16;
-  const hn::Half<D8> dh8;
-  const hn::Repartition<int16_t, D32> di16;
   if (kMod) {
     fa = MulUn8(fa, sh.mod);
     fb = MulUn8(fb, sh.mod);
@@ -205,10 +226,10 @@ HWY_INLINE void BlendStore(const Shared& sh, V16 fa, V16 fb, uint8_t* HWY_RESTRI
     outA = fa;
     outB = fb;
   } else {
-    const V8 d = hn::LoadU(d8, dst);
-    const V16 da = hn::PromoteTo(d16, hn::LowerHalf(dh8, d)), db = hn::PromoteTo(d16, hn::UpperHalf(dh8, d));
-    const V16 aa = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fa), sh.alphaIdx));
-    const V16 ab = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fb), sh.alphaIdx));
+    V16 da, db;
+    ToQuads(sh, hn::LoadU(d8, dst), &da, &db);
+    const V16 aa = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fa), sh.alpha));
+    const V16 ab = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fb), sh.alpha));
     const V16 k255 = hn::Set(d16, 255);
     if constexpr (kOp == span::kOver) {
       outA = hn::Add(fa, MulUn8(da, hn::Sub(k255, aa)));
@@ -226,10 +247,12 @@ HWY_INLINE void BlendStore(const Shared& sh, V16 fa, V16 fb, uint8_t* HWY_RESTRI
       outA = hn::Add(da, MulUn8(fa, aa));
       outB = hn::Add(db, MulUn8(fb, ab));
     }
+    // Sums above 255 stop there, as pixman's saturating adds do.
+    outA = hn::Min(outA, k255);
+    outB = hn::Min(outB, k255);
   }
-  // Saturating narrowing: sums above 255 stop there, as pixman's saturating adds do.
-  const V8 out = hn::Combine(d8, hn::DemoteTo(dh8, hn::BitCast(di16, outB)), hn::DemoteTo(dh8, hn::BitCast(di16, outA)));
-  hn::StoreU(out, d8, dst);
+  const V16 bytes = hn::Or(outA, hn::ShiftLeft<8>(outB));
+  hn::StoreU(hn::TableLookupBytes(hn::BitCast(d8, bytes), sh.out), d8, dst);
 }
 
 using DI32 = hn::RebindToSigned<D32>;
@@ -246,25 +269,23 @@ HWY_INLINE VI32 Horizontal(V16 v, V16 pairWeights) {
   return hn::ShiftRight<14>(hn::RearrangeToOddPlusEven(sum0, sum1));
 }
 
-// Four vectors of channel results (pixels 0..Q-1, Q..2Q-1, ...) as two vectors of 16-bit channels.
+// The four interpolation results (32-bit channels, at most 255) as the two quad-layout vectors.
 HWY_INLINE void Narrow(const VI32 res[4], V16* fa, V16* fb) {
   const D16 d16;
-  const hn::Half<D16> dh16;
-  *fa = hn::Combine(d16, hn::DemoteTo(dh16, res[1]), hn::DemoteTo(dh16, res[0]));
-  *fb = hn::Combine(d16, hn::DemoteTo(dh16, res[3]), hn::DemoteTo(dh16, res[2]));
+  *fa = hn::BitCast(d16, hn::Or(res[0], hn::ShiftLeft<16>(res[1])));
+  *fb = hn::BitCast(d16, hn::Or(res[2], hn::ShiftLeft<16>(res[3])));
 }
 
-// For each vector of paired channels q (Q pixels, 8 lanes each): the permutation that spreads the
-// 32-bit value of pixel q*Q + k over pixel k's four 32-bit lanes.
+// For each interpolation vector q: the permutation that spreads the 32-bit value of the pixel that
+// block b holds (4b + q) over the block's four 32-bit lanes.
 struct Spread {
   decltype(hn::IndicesFromVec(D32(), hn::Zero(D32()))) idx[4];
 };
 HWY_INLINE Spread MakeSpread() {
   const D32 d32;
-  const auto q = static_cast<uint32_t>(hn::Lanes(d32) / 4);
-  const auto base = hn::ShiftRight<2>(hn::Iota(d32, 0));
+  const auto base = hn::ShiftLeft<2>(hn::ShiftRight<2>(hn::Iota(d32, 0)));
   Spread s;
-  for (uint32_t k = 0; k < 4; ++k) s.idx[k] = hn::IndicesFromVec(d32, hn::Add(base, hn::Set(d32, k * q)));
+  for (uint32_t q = 0; q < 4; ++q) s.idx[q] = hn::IndicesFromVec(d32, hn::Add(base, hn::Set(d32, q)));
   return s;
 }
 
@@ -291,6 +312,10 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
   const VI32 yStep = hn::Set(di32, static_cast<int32_t>(N * r.uy));
   const VI32 stride = hn::Set(di32, r.stride);
   const VI32 kOne = hn::Set(di32, 1), xMax = hn::Set(di32, r.width - 1), yMax = hn::Set(di32, r.height - 1);
+  const int blocks = N / 4;
+  alignas(64) int32_t order[HWY_MAX_BYTES / 4];
+  for (int k = 0; k < N; ++k) order[k] = PixelAt(k, blocks);
+  const auto positions = hn::SetTableIndices(di32, order);
 
   alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
   for (int i = 0; i < n; i += N) {
@@ -304,7 +329,9 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
     if constexpr (kEdge) {
       // Near the picture's edge: four texels fetched one by one at clamped positions; with NONE
       // edges those outside count as transparent.
-      const VI32 xa = hn::ShiftRight<16>(x32), ya = hn::ShiftRight<16>(y32);
+      // In the order of the interpolation vectors' positions.
+      const VI32 xa = hn::ShiftRight<16>(hn::TableLookupLanes(x32, positions));
+      const VI32 ya = hn::ShiftRight<16>(hn::TableLookupLanes(y32, positions));
       const VI32 xb = hn::Add(xa, kOne), yb = hn::Add(ya, kOne);
       auto clampX = [&](VI32 v) { return hn::Min(hn::Max(v, hn::Zero(di32)), xMax); };
       auto clampY = [&](VI32 v) { return hn::Min(hn::Max(v, hn::Zero(di32)), yMax); };
@@ -341,8 +368,9 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       alignas(64) uint64_t top[HWY_MAX_BYTES / 4], bottom[HWY_MAX_BYTES / 4];
       hn::Store(off, di32, idx);
       for (int k = 0; k < N; ++k) {
-        std::memcpy(&top[k], r.src + idx[k], 8);
-        std::memcpy(&bottom[k], r.src + r.stride + idx[k], 8);
+        const int o = idx[PixelAt(k, blocks)];
+        std::memcpy(&top[k], r.src + o, 8);
+        std::memcpy(&bottom[k], r.src + r.stride + o, 8);
       }
       const int half = N / 2;
       t0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, top)), pairIdx);
@@ -458,13 +486,12 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
 template <int kOp, bool kMod>
 HWY_NOINLINE void CopySpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, const uint32_t* HWY_RESTRICT src, int n) {
   const D8 d8;
-  const hn::Half<D8> dh8;
-  const D16 d16;
   const int N = static_cast<int>(hn::Lanes(D32()));
   const Shared sh = MakeShared(r);
   auto step = [&](uint8_t* HWY_RESTRICT out, const uint8_t* in) {
-    const V8 s = hn::LoadU(d8, in);
-    BlendStore<kOp, kMod>(sh, hn::PromoteTo(d16, hn::LowerHalf(dh8, s)), hn::PromoteTo(d16, hn::UpperHalf(dh8, s)), out);
+    V16 fa, fb;
+    ToQuads(sh, hn::LoadU(d8, in), &fa, &fb);
+    BlendStore<kOp, kMod>(sh, fa, fb, out);
   };
   int i = 0;
   for (; i + N <= n; i += N) step(reinterpret_cast<uint8_t*>(dst + i), reinterpret_cast<const uint8_t*>(src + i));
@@ -690,13 +717,23 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       cMin = std::min(cMin, xi);
       cMax = std::max(cMax, xi);
     }
+    // The SIMD loop reads the tables in the order of its interpolation vectors: in each step of N
+    // pixels, position q * (N / 4) + b holds pixel 4b + q.
+    static const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
+    const int blocks = lanes / 4;
+    auto position = [&](int i) {
+      if (blocks == 0) return i;
+      const int p = i % lanes;
+      return i - p + (p % 4) * blocks + p / 4;
+    };
     for (int i = 0; i < n; ++i) {
       const int32_t x1 = x + (touch.begin + i) * r.ux;
       const int32_t xi = std::clamp(x1 >> 16, -1, r.width - 1);
       const uint32_t wx = static_cast<uint32_t>(x1 >> 9) & 127u;
-      off[static_cast<std::size_t>(i)] = (xi - cMin) * 8;
-      wts[static_cast<std::size_t>(i)] = (128 - wx) | (wx << 16);
-      std::fill_n(wide.begin() + 4 * i, 4, wts[static_cast<std::size_t>(i)]);
+      const auto k = static_cast<std::size_t>(position(i));
+      off[k] = (xi - cMin) * 8;
+      wts[k] = (128 - wx) | (wx << 16);
+      std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
     }
     span::UprightTables t;
     t.cMin = cMin;
