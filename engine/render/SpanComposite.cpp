@@ -719,7 +719,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     }
     // The SIMD loop reads the tables in the order of its interpolation vectors: in each step of N
     // pixels, position q * (N / 4) + b holds pixel 4b + q.
-    static const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
+    const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
     const int blocks = lanes / 4;
     auto position = [&](int i) {
       if (blocks == 0) return i;
@@ -780,7 +780,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     };
     // The edge loop draws any pixel; the inner loop runs whole vectors only, so that at most the
     // row's last vector is a partial one.
-    static const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
+    const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
     int innerBegin = inner.empty() ? touch.end : touch.begin + (inner.begin - touch.begin + lanes - 1) / lanes * lanes;
     innerBegin = std::min(innerBegin, touch.end);
     int innerEnd = innerBegin;

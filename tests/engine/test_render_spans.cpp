@@ -2,6 +2,7 @@
 // transforms, modulate colours, blend pairs and colour masks, each drawn once through the span loops
 // and once through the reference composite, and the frames compared channel by channel.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,26 @@ TEST(RenderSpans, MatchPixmanOverTheTableOfDraws) {
   EXPECT_GT(changed, static_cast<int>(cases.size()) * 9 / 10);
   EXPECT_GT(bySpans, static_cast<int>(cases.size()) * 3 / 4);
   EXPECT_LT(bySpans, static_cast<int>(cases.size()));
+}
+
+// The same table on every SIMD level compiled in and supported here (the machine picks the best one
+// at run time; a machine without it gets one of the others).
+TEST(RenderSpans, EverySimdTargetMatchesPixman) {
+  const std::vector<Case> cases = table();
+  const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+  ASSERT_FALSE(targets.empty());
+  for (int64_t target : targets) {
+    hwy::SetSupportedTargetsForTest(target);
+    const std::string name = spanCompositeTarget();
+    std::printf("target %s\n", name.c_str());
+    EXPECT_EQ(name, hwy::TargetName(target));
+    for (size_t i = 0; i < cases.size(); i += 3) {
+      std::string where;
+      EXPECT_LE(maxStep(draw(cases[i], true), draw(cases[i], false), &where), 1)
+          << name << ": " << cases[i].name << ": " << where;
+    }
+  }
+  hwy::SetSupportedTargetsForTest(0);
 }
 
 TEST(RenderSpans, BandEdgesDoNotChangeThePicture) {
