@@ -186,6 +186,15 @@ HWY_INLINE hn::Vec<D32> GatherTexels(const uint32_t* base, hn::Vec<hn::RebindToS
   return hn::Load(d32, v);
 }
 
+// True when all four vectors are zero: the texels a step interpolates are all transparent black, so
+// the fragment is zero and no blend but SRC changes the destination.
+template <class V>
+HWY_INLINE bool AllZero(const V v[4]) {
+  const hn::DFromV<V> d;
+  const V any = hn::Or(hn::Or(v[0], v[1]), hn::Or(v[2], v[3]));
+  return hn::AllTrue(d, hn::Eq(any, hn::Zero(d)));
+}
+
 HWY_INLINE V16 MulUn8(V16 a, V16 b) {
   const D16 d16;
   return hn::MulHigh(hn::Add(hn::Mul(a, b), hn::Set(d16, 128)), hn::Set(d16, 257));
@@ -318,13 +327,8 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
   const auto positions = hn::SetTableIndices(di32, order);
 
   alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
-  for (int i = 0; i < n; i += N) {
+  for (int i = 0; i < n; i += N, x32 = hn::Add(x32, xStep), y32 = hn::Add(y32, yStep)) {
     const int valid = std::min(N, n - i);
-    uint8_t* out = reinterpret_cast<uint8_t*>(dst + i);
-    if (valid < N) {
-      std::memcpy(tmp, dst + i, static_cast<std::size_t>(valid) * 4);
-      out = reinterpret_cast<uint8_t*>(tmp);
-    }
     V8 t0, t1, b0, b1;
     if constexpr (kEdge) {
       // Near the picture's edge: four texels fetched one by one at clamped positions; with NONE
@@ -378,6 +382,13 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       b0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom)), pairIdx);
       b1 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom + half)), pairIdx);
     }
+    const V8 fetched[4] = {t0, t1, b0, b1};
+    if (kOp != span::kSrc && AllZero(fetched)) continue;  // transparent here: nothing changes
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst + i);
+    if (valid < N) {
+      std::memcpy(tmp, dst + i, static_cast<std::size_t>(valid) * 4);
+      out = reinterpret_cast<uint8_t*>(tmp);
+    }
     // Per pixel: (128 - wx, wx) and (wy, wy) as two 16-bit halves.
     const VI32 wx = hn::And(hn::ShiftRight<9>(x32), k127);
     const VI32 wy = hn::And(hn::ShiftRight<9>(y32), k127);
@@ -399,8 +410,6 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
     Narrow(res, &fa, &fb);
     BlendStore<kOp, kMod>(sh, fa, fb, out);
     if (valid < N) std::memcpy(dst + i, tmp, static_cast<std::size_t>(valid) * 4);
-    x32 = hn::Add(x32, xStep);
-    y32 = hn::Add(y32, yStep);
   }
 }
 
@@ -463,6 +472,11 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
   const uint8_t* base = reinterpret_cast<const uint8_t*>(buf);
   alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
   for (int i = 0; i < n; i += N) {
+    V16 v[4];
+    HWY_UNROLL(4)
+    for (int q = 0; q < 4; ++q)
+      v[q] = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, LoadColumns(base, off + i + q * Q)), pairIdx));
+    if (kOp != span::kSrc && AllZero(v)) continue;  // transparent here: nothing changes
     const int valid = std::min(N, n - i);
     uint8_t* out = reinterpret_cast<uint8_t*>(dst + i);
     if (valid < N) {
@@ -472,9 +486,8 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
     VI32 res[4];
     HWY_UNROLL(4)
     for (int q = 0; q < 4; ++q) {
-      const V16 v = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, LoadColumns(base, off + i + q * Q)), pairIdx));
       // Each pixel's pair of weights, already repeated over its four channels.
-      res[q] = Horizontal(v, hn::BitCast(d16, hn::LoadU(d32, wide + 4 * (i + q * Q))));
+      res[q] = Horizontal(v[q], hn::BitCast(d16, hn::LoadU(d32, wide + 4 * (i + q * Q))));
     }
     V16 fa, fb;
     Narrow(res, &fa, &fb);
@@ -489,8 +502,11 @@ HWY_NOINLINE void CopySpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, co
   const int N = static_cast<int>(hn::Lanes(D32()));
   const Shared sh = MakeShared(r);
   auto step = [&](uint8_t* HWY_RESTRICT out, const uint8_t* in) {
+    const V8 px = hn::LoadU(d8, in);
+    // Transparent black changes nothing but under SRC.
+    if (kOp != span::kSrc && hn::AllTrue(d8, hn::Eq(px, hn::Zero(d8)))) return;
     V16 fa, fb;
-    ToQuads(sh, hn::LoadU(d8, in), &fa, &fb);
+    ToQuads(sh, px, &fa, &fb);
     BlendStore<kOp, kMod>(sh, fa, fb, out);
   };
   int i = 0;
