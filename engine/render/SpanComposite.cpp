@@ -235,11 +235,19 @@ HWY_INLINE void BlendStore(const Shared& sh, V16 fa, V16 fb, uint8_t* HWY_RESTRI
     outA = fa;
     outB = fb;
   } else {
-    V16 da, db;
-    ToQuads(sh, hn::LoadU(d8, dst), &da, &db);
     const V16 aa = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fa), sh.alpha));
     const V16 ab = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, fb), sh.alpha));
     const V16 k255 = hn::Set(d16, 255);
+    if constexpr (kOp == span::kOver || kOp == span::kOverSrcAlpha) {
+      // Opaque fragments replace the destination (d * 0 + f, or + f * 255 / 255): no need to read it.
+      if (hn::AllTrue(d16, hn::Eq(hn::Min(aa, ab), k255))) {
+        const V16 bytes = hn::Or(fa, hn::ShiftLeft<8>(fb));
+        hn::StoreU(hn::TableLookupBytes(hn::BitCast(d8, bytes), sh.out), d8, dst);
+        return;
+      }
+    }
+    V16 da, db;
+    ToQuads(sh, hn::LoadU(d8, dst), &da, &db);
     if constexpr (kOp == span::kOver) {
       outA = hn::Add(fa, MulUn8(da, hn::Sub(k255, aa)));
       outB = hn::Add(fb, MulUn8(db, hn::Sub(k255, ab)));
