@@ -186,6 +186,33 @@ HWY_INLINE hn::Vec<D32> GatherTexels(const uint32_t* base, hn::Vec<hn::RebindToS
   return hn::Load(d32, v);
 }
 
+// Texel pairs (a texel and its right-hand neighbour, 8 bytes) for interpolation positions
+// first .. first + N/2 - 1, from the texel indices of the step's pixels.
+template <class D64>
+HWY_INLINE hn::Vec<D64> LoadPairs(D64 d64, const uint32_t* base, const int32_t* idx, int first, int blocks) {
+  auto at = [&](int k) { return base + idx[PixelAt(first + k, blocks)]; };
+  constexpr std::size_t kLanes = hn::MaxLanes(D64());
+  if constexpr (kLanes == 2 || kLanes == 4) {
+    const hn::Full64<uint64_t> d1;
+    const hn::Full128<uint64_t> d2;
+    auto one = [&](int k) {
+      uint64_t v;
+      std::memcpy(&v, at(k), 8);
+      return hn::Set(d1, v);
+    };
+    const auto lo = hn::Combine(d2, one(1), one(0));
+    if constexpr (kLanes == 2) {
+      return lo;
+    } else {
+      return hn::Combine(d64, hn::Combine(d2, one(3), one(2)), lo);
+    }
+  } else {
+    alignas(64) uint64_t v[HWY_MAX_BYTES / 8];
+    for (std::size_t k = 0; k < hn::Lanes(d64); ++k) std::memcpy(&v[k], at(static_cast<int>(k)), 8);
+    return hn::Load(d64, v);
+  }
+}
+
 // True when all four vectors are zero: the texels a step interpolates are all transparent black, so
 // the fragment is zero and no blend but SRC changes the destination.
 template <class V>
@@ -377,18 +404,13 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
       // Each 64-bit lane: a texel and its right-hand neighbour, loaded one pixel at a time (faster
       // than the gather instructions of today's x86 cores), then their channels paired.
       alignas(64) int32_t idx[HWY_MAX_BYTES / 4];
-      alignas(64) uint64_t top[HWY_MAX_BYTES / 4], bottom[HWY_MAX_BYTES / 4];
       hn::Store(off, di32, idx);
-      for (int k = 0; k < N; ++k) {
-        const int o = idx[PixelAt(k, blocks)];
-        std::memcpy(&top[k], r.src + o, 8);
-        std::memcpy(&bottom[k], r.src + r.stride + o, 8);
-      }
       const int half = N / 2;
-      t0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, top)), pairIdx);
-      t1 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, top + half)), pairIdx);
-      b0 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom)), pairIdx);
-      b1 = hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d64, bottom + half)), pairIdx);
+      const uint32_t* below = r.src + r.stride;
+      t0 = hn::TableLookupBytes(hn::BitCast(d8, LoadPairs(d64, r.src, idx, 0, blocks)), pairIdx);
+      t1 = hn::TableLookupBytes(hn::BitCast(d8, LoadPairs(d64, r.src, idx, half, blocks)), pairIdx);
+      b0 = hn::TableLookupBytes(hn::BitCast(d8, LoadPairs(d64, below, idx, 0, blocks)), pairIdx);
+      b1 = hn::TableLookupBytes(hn::BitCast(d8, LoadPairs(d64, below, idx, half, blocks)), pairIdx);
     }
     const V8 fetched[4] = {t0, t1, b0, b1};
     if (kOp != span::kSrc && AllZero(fetched)) continue;  // transparent here: nothing changes
