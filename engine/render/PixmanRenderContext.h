@@ -19,6 +19,10 @@
 //   (ONE, ONE)                        ADD:         d = s + d
 //   (SRC_ALPHA, ONE)                  ADD of s*sa: d = s*sa + d
 // Any other pair is refused: one log line naming it, and the draw is skipped.
+//
+// Pictures copied or sampled bilinearly (all but quarter turns and pictures cut to an exact polygon)
+// are drawn by the span loops of SpanComposite.h, which give pixman's results to the bit in one pass;
+// pixman draws the rest, fills and clears.
 #include <cstdint>
 #include <set>
 #include <utility>

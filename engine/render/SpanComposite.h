@@ -7,9 +7,11 @@
 // transform as pixman_transform_point_3d gives it, stepped by the transform's first column along the
 // row; the bilinear weights are pixman's 7-bit ones, the interpolation is exact integer arithmetic
 // truncated once (as in every pixman implementation), and every multiply of two 8-bit values rounds
-// as pixman's MUL_UN8 does. Pixels whose four texels all lie inside the picture go through the SIMD
-// kernel (Highway, chosen at run time for the machine); the few on the picture's rim go through a
-// scalar copy of the same arithmetic.
+// as pixman's MUL_UN8 does. The loops are written with Highway, compiled for every x86-64 SIMD level
+// (SSSE3, SSE4, AVX2, AVX-512, and plain C++ for the baseline) and picked at run time. Upright
+// pictures interpolate each destination row from one vertically blended copy of the two source rows;
+// turned ones fetch their texel pairs per pixel. Steps whose texels are all transparent black leave
+// the destination alone, and opaque fragments over it replace it without reading it.
 #include <cstdint>
 
 #include "engine/render/PixmanRenderContext.h"
