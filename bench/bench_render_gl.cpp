@@ -25,20 +25,14 @@
 #include <thread>
 #include <vector>
 
+#include "BlobPicture.h"
+
 namespace {
 
+// bench_render's picture as GL's RGBA bytes.
 std::vector<uint32_t> makePicture(int w, int h, uint32_t seed, bool opaque) {
-  // The same soft-edged blob with a gradient as bench_render, premultiplied, as RGBA bytes.
-  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  const double cx = w / 2.0, cy = h / 2.0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double dx = (x + 0.5 - cx) / cx, dy = (y + 0.5 - cy) / cy;
-      const double r = std::sqrt(dx * dx + dy * dy);
-      const uint32_t a = opaque ? 255u : static_cast<uint32_t>(std::clamp((1.0 - r) * 3.0, 0.0, 1.0) * 255);
-      const uint32_t cr = (x * 255 / w + seed * 40) & 0xff, cg = (y * 255 / h) & 0xff, cb = (seed * 90) & 0xff;
-      px[static_cast<size_t>(y) * w + x] = (a << 24) | ((cb * a / 255) << 16) | ((cg * a / 255) << 8) | (cr * a / 255);
-    }
+  std::vector<uint32_t> px = bench::blobPixels(w, h, seed, opaque);
+  for (uint32_t& p : px) p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
   return px;
 }
 
@@ -221,12 +215,13 @@ void BM_RenderFrameGl(benchmark::State& state) {
   std::uniform_real_distribution<double> unit(0, 1);
   for (int i = 0; i < 200; ++i) {
     Sprite s;
-    const int w = side(rng), h = side(rng);
+    // The same draws in the same order as bench_render: height before width, y before x.
+    const int h = side(rng), w = side(rng);
     s.texture = g.texture(w, h, makePicture(w, h, i, false));
     s.w = static_cast<float>(w);
     s.h = static_cast<float>(h);
-    s.x = static_cast<float>(unit(rng) * width);
     s.y = static_cast<float>(unit(rng) * height);
+    s.x = static_cast<float>(unit(rng) * width);
     s.scale = static_cast<float>((0.8 + 0.4 * unit(rng)) * factor);
     if (i % 3 == 0) {
       s.rotation = static_cast<float>(unit(rng) * 360);
