@@ -71,6 +71,9 @@ struct DrawCommand {
   // >= 0: the quad is turned, and each band composites only the span its corners reach in the band's
   // rows, widened by this many pixels.
   double margin = -1;
+  // Recording: the box of a later opaque copy that overwrites these pixels whatever lies under it
+  // (the one overlapping this box most); the command need not draw there. Empty: none.
+  int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
 };
 
 class PixmanRenderContext : public RenderContext {

@@ -285,4 +285,40 @@ TEST(RenderSpans, RecordedFrameOfManyDrawsMatches) {
   EXPECT_LE(maxStep(frame(true), frame(false), &where), 1) << where;
 }
 
+// A recorded frame skips what later opaque copies overwrite; the picture must be the one drawn command
+// by command. Draws under, between and over two overlapping opaque pictures, with a translucent one
+// and a colour mask among them.
+TEST(RenderSpans, OpaqueCopiesHideOnlyWhatTheyOverwrite) {
+  const RefPtr<Texture2D> soft = picture(41, 29, 3, false);
+  const RefPtr<Texture2D> opaque = picture(33, 37, 7, true);
+  const Rect softAll(0, 0, 41, 29), opaqueAll(0, 0, 33, 37);
+  const BlendFunc over{gl::ONE, gl::ONE_MINUS_SRC_ALPHA}, srcAlpha{gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA};
+  auto frame = [&](bool record, int bandRows) {
+    RefPtr<Texture2D> target(Texture2D::createWithPixels(kW, kH, background()));
+    {
+      PixmanRenderContext ctx(target.get(), record ? PixmanRenderContext::Mode::Record : PixmanRenderContext::Mode::Immediate);
+      auto draw = [&](const RefPtr<Texture2D>& t, const Rect& r, const AffineTransform& m, Color4B c, BlendFunc b) {
+        ctx.drawTexture(*t, r, r.size, m, c, b);
+      };
+      draw(soft, softAll, placed(40.3, 37.7, 1.9, 1.7, 21, softAll.size), {255, 255, 255, 255}, over);
+      ctx.fillRect(Size(30, 20), placed(55, 30, 1, 1, 0, Size(30, 20)), Color4B{200, 40, 90, 160}, srcAlpha);
+      ctx.setColorMask(true, false, true, true);
+      draw(soft, softAll, placed(60.5, 50.25, 1.2, 1.2, 0, softAll.size), {90, 200, 255, 255}, over);
+      ctx.setColorMask(true, true, true, true);
+      draw(opaque, opaqueAll, placed(47.5, 40.5, 1.5, 1.1, 0, opaqueAll.size), {255, 255, 255, 255}, over);
+      draw(soft, softAll, placed(44.0, 44.0, 1.0, 1.0, 0, softAll.size), {255, 255, 255, 128}, over);
+      draw(opaque, opaqueAll, placed(30.0, 30.0, 1.0, 1.0, 0, opaqueAll.size), {255, 255, 255, 255}, over);
+      draw(soft, softAll, placed(70.2, 20.6, 0.8, 0.9, -12, softAll.size), {255, 255, 255, 255}, over);
+      if (record)
+        for (int y = 0; y < kH; y += bandRows) ctx.executeBand(y, std::min(kH, y + bandRows));
+    }
+    return std::vector<uint32_t>(target->data(), target->data() + static_cast<size_t>(kW) * kH);
+  };
+  const std::vector<uint32_t> drawn = frame(false, 0);
+  for (int rows : {kH, 9, 1}) {
+    std::string where;
+    EXPECT_EQ(maxStep(frame(true, rows), drawn, &where), 0) << "bands of " << rows << ": " << where;
+  }
+}
+
 }  // namespace
