@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "BlobPicture.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -18,18 +19,7 @@ using namespace engine;
 namespace {
 
 RefPtr<Texture2D> makePicture(int w, int h, uint32_t seed, bool opaque) {
-  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  const double cx = w / 2.0, cy = h / 2.0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // A soft-edged blob with a gradient: translucent edges, opaque middle.
-      const double dx = (x + 0.5 - cx) / cx, dy = (y + 0.5 - cy) / cy;
-      const double r = std::sqrt(dx * dx + dy * dy);
-      const uint32_t a = opaque ? 255u : static_cast<uint32_t>(std::clamp((1.0 - r) * 3.0, 0.0, 1.0) * 255);
-      const uint32_t cr = (x * 255 / w + seed * 40) & 0xff, cg = (y * 255 / h) & 0xff, cb = (seed * 90) & 0xff;
-      px[static_cast<size_t>(y) * w + x] = (a << 24) | ((cr * a / 255) << 16) | ((cg * a / 255) << 8) | (cb * a / 255);
-    }
-  return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px)));
+  return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, bench::blobPixels(w, h, seed, opaque)));
 }
 
 struct Scene {
@@ -49,8 +39,11 @@ Scene buildScene(int width, int height) {
   std::uniform_int_distribution<int> side(40, 200);
   std::uniform_real_distribution<double> unit(0, 1);
   for (int i = 0; i < 200; ++i) {
-    auto* sp = Sprite::createWithTexture(makePicture(side(rng), side(rng), i, false));
-    sp->setPosition(static_cast<float>(unit(rng) * width), static_cast<float>(unit(rng) * height));
+    // Drawn in this order (height before width, y before x) since the scene was first made so.
+    const int h = side(rng), w = side(rng);
+    auto* sp = Sprite::createWithTexture(makePicture(w, h, i, false));
+    const double y = unit(rng), x = unit(rng);
+    sp->setPosition(static_cast<float>(x * width), static_cast<float>(y * height));
     sp->setScale(static_cast<float>((0.8 + 0.4 * unit(rng)) * factor));
     if (i % 3 == 0) {
       sp->setRotation(static_cast<float>(unit(rng) * 360));

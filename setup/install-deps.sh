@@ -4,11 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libpixman-1-dev libpng-dev zlib1g-dev
+  libpixman-1-dev libpng-dev zlib1g-dev libhwy-dev
   libsdl2-dev libsdl2-mixer-dev libmpg123-dev libmp3lame-dev
   libpugixml-dev nlohmann-json3-dev
   openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Mesa's EGL + GLES2 with llvmpipe, for the GL comparison benchmark (bench/bench_render_gl.cpp)
+  libegl-mesa0 libgles2 libegl-dev libgles-dev libgl1-mesa-dri
   xvfb xauth
 )
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/SpanComposite.h"
 
 namespace engine {
 namespace {
@@ -320,11 +321,13 @@ bool slabSpan(const double c[8], double lo, double hi, double* left, double* rig
   return true;
 }
 
-// Runs one command over target rows [rowBegin, rowEnd); `band` is a view of exactly those rows.
-void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin, int rowEnd, pixman_image_t* band) {
-  const int y0 = std::max(c.y0, rowBegin), y1 = std::min(c.y1, rowEnd);
-  if (y0 >= y1 || c.x0 >= c.x1) return;
-  int x0 = c.x0, x1 = c.x1;
+// Runs one command over target rows [rowBegin, rowEnd), within the target box `clip`; `band` is a
+// view of exactly those rows.
+void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin, int rowEnd, pixman_image_t* band,
+                const Box& clip) {
+  const int y0 = std::max({c.y0, rowBegin, clip.y0}), y1 = std::min({c.y1, rowEnd, clip.y1});
+  int x0 = std::max(c.x0, clip.x0), x1 = std::min(c.x1, clip.x1);
+  if (y0 >= y1 || x0 >= x1) return;
   if (c.margin >= 0) {
     // A turned quad covers only part of its box in these rows: composite just that span (the margin
     // keeps every sample that is not fully transparent). Finer strips would trim the box's empty
@@ -356,7 +359,7 @@ void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin,
       for (int row = 0; row < h; ++row) std::fill_n(dbits + static_cast<std::size_t>(row) * dstride, w, c.color);
       break;
     case DrawCommand::Kind::Texture:
-      runTexture(c, d, x0 - c.x0, y0 - c.y0);
+      if (!spanComposite(c, dbits, dstride, x0 - c.x0, y0 - c.y0, w, h)) runTexture(c, d, x0 - c.x0, y0 - c.y0);
       break;
     case DrawCommand::Kind::Fill:
       runFill(c, d, x0, y0);
@@ -458,15 +461,31 @@ void PixmanRenderContext::submit(DrawCommand&& cmd) {
   if (mode_ == Mode::Record) {
     // A copy over the whole target with every channel written replaces everything before it (the
     // frame's clear under a full-window background): those commands need not run.
-    if (cmd.kind == DrawCommand::Kind::Texture && cmd.opaqueCopy && cmd.writeMask == 0xffffffffu && cmd.x0 == 0 &&
-        cmd.y0 == 0 && cmd.x1 == target_->getPixelsWide() && cmd.y1 == target_->getPixelsHigh())
+    const bool opaque = cmd.kind == DrawCommand::Kind::Texture && cmd.opaqueCopy && cmd.writeMask == 0xffffffffu;
+    if (opaque && cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == target_->getPixelsWide() && cmd.y1 == target_->getPixelsHigh())
       commands_.clear();
+    // Any other opaque copy overwrites its box: what earlier commands draw there need not be drawn.
+    if (opaque) {
+      auto overlap = [](const DrawCommand& a, int x0, int y0, int x1, int y1) {
+        const int64_t w = std::min(a.x1, x1) - std::max(a.x0, x0), h = std::min(a.y1, y1) - std::max(a.y0, y0);
+        return w > 0 && h > 0 ? w * h : 0;
+      };
+      for (DrawCommand& e : commands_) {
+        if (overlap(e, cmd.x0, cmd.y0, cmd.x1, cmd.y1) > overlap(e, e.coverX0, e.coverY0, e.coverX1, e.coverY1)) {
+          e.coverX0 = cmd.x0;
+          e.coverY0 = cmd.y0;
+          e.coverX1 = cmd.x1;
+          e.coverY1 = cmd.y1;
+        }
+      }
+    }
     if (cmd.texture) held_.emplace_back(cmd.texture);
     commands_.push_back(std::move(cmd));
     return;
   }
   pixman_image_t* view = rowView(target_, 0, target_->getPixelsHigh());
-  runCommand(cmd, target_->data(), target_->getPixelsWide(), 0, target_->getPixelsHigh(), view);
+  runCommand(cmd, target_->data(), target_->getPixelsWide(), 0, target_->getPixelsHigh(), view,
+             Box{0, 0, target_->getPixelsWide(), target_->getPixelsHigh()});
   pixman_image_unref(view);
   target_->markModified();
 }
@@ -477,7 +496,22 @@ void PixmanRenderContext::executeBand(int rowBegin, int rowEnd) const {
   rowEnd = std::min(rowEnd, target_->getPixelsHigh());
   if (rowBegin >= rowEnd) return;
   pixman_image_t* view = rowView(target_, rowBegin, rowEnd);
-  for (const DrawCommand& c : commands_) runCommand(c, target_->data(), target_->getPixelsWide(), rowBegin, rowEnd, view);
+  const int W = target_->getPixelsWide();
+  for (const DrawCommand& c : commands_) {
+    const Box all{0, rowBegin, W, rowEnd};
+    const Box cover{std::max(c.coverX0, c.x0), std::max({c.coverY0, c.y0, rowBegin}), std::min(c.coverX1, c.x1),
+                    std::min({c.coverY1, c.y1, rowEnd})};
+    // (Polygons are cut by pixman's rasteriser, whose coverage is kept to the band's rows alone.)
+    if (c.polygon || cover.x0 >= cover.x1 || cover.y0 >= cover.y1) {
+      runCommand(c, target_->data(), W, rowBegin, rowEnd, view, all);
+      continue;
+    }
+    // Only the parts of the box a later opaque copy leaves showing: above it, below it, beside it.
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, rowBegin, W, cover.y0});
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y1, W, rowEnd});
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y0, cover.x0, cover.y1});
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{cover.x1, cover.y0, W, cover.y1});
+  }
   pixman_image_unref(view);
 }
 

@@ -19,6 +19,10 @@
 //   (ONE, ONE)                        ADD:         d = s + d
 //   (SRC_ALPHA, ONE)                  ADD of s*sa: d = s*sa + d
 // Any other pair is refused: one log line naming it, and the draw is skipped.
+//
+// Pictures copied or sampled bilinearly (all but quarter turns and pictures cut to an exact polygon)
+// are drawn by the span loops of SpanComposite.h, which give pixman's results to the bit in one pass;
+// pixman draws the rest, fills and clears.
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -67,6 +71,9 @@ struct DrawCommand {
   // >= 0: the quad is turned, and each band composites only the span its corners reach in the band's
   // rows, widened by this many pixels.
   double margin = -1;
+  // Recording: the box of a later opaque copy that overwrites these pixels whatever lies under it
+  // (the one overlapping this box most); the command need not draw there. Empty: none.
+  int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
 };
 
 class PixmanRenderContext : public RenderContext {
