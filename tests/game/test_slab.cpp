@@ -425,8 +425,11 @@ TEST_F(SlabTest, StreamOverEachZoneGrowsItsBlobsEarly) {
       EXPECT_LE(g[w.blob].full, w.delay + w.duration + kFrame * 2.5);
       grown.insert(w.blob);
     }
-    for (int n = 1; n <= 13; ++n)
-      if (!grown.count(n)) EXPECT_LT(g[n].started, 0) << "blob " << n;
+    for (int n = 1; n <= 13; ++n) {
+      if (!grown.count(n)) {
+        EXPECT_LT(g[n].started, 0) << "blob " << n;
+      }
+    }
     touchUp(0, kOnTruck);
   }
 }
