@@ -397,6 +397,27 @@ TEST_F(MapOnAWideWindow, ScenerySitsWhereItIsPlaced) {
       EXPECT_EQ(s->isFlippedX(), k.flipped);
     }
   }
+  // Every one of the 38 tall trees, standing on its bottom edge: five by the river, 33 on the borders.
+  const Vec2 trees[] = {
+      {-430, 1250}, {-335, 1210}, {-570, 1150}, {-570, 1000}, {-370, 1000},
+      {220, 1225},  {350, 1225},  {460, 1225},  {410, 1125},  {290, 1125},  {315, 1045},  {1530, 1180},
+      {-570, -630}, {-500, -760}, {-450, -800}, {-500, -850}, {-100, -860}, {0, -850},    {-200, -860},
+      {-50, -830},  {1530, -510}, {1310, -460}, {1150, -460}, {1010, -500}, {950, -580},  {1150, -580},
+      {1410, -550}, {1500, -600}, {1330, -640}, {1030, -650}, {850, -650},  {650, -710},  {770, -740},
+      {900, -800},  {1050, -770}, {1200, -730}, {1310, -830}, {1480, -760},
+  };
+  for (const Vec2& t : trees) {
+    SCOPED_TRACE(testing::Message() << "tree at (" << t.x << ", " << t.y << ")");
+    Node* n = sceneryAt(map, "MAP_MAiN_tree.png", t);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->getAnchorPoint(), bottom);
+  }
+  // The crane side's five shadows and their trees 10 left and 30 below.
+  for (const Vec2& sh : {Vec2(1490, 280), Vec2(1360, 410), Vec2(910, 810), Vec2(530, 810), Vec2(1190, 710)}) {
+    SCOPED_TRACE(testing::Message() << "shadow at (" << sh.x << ", " << sh.y << ")");
+    EXPECT_NE(sceneryAt(map, "MAP_River_tree_sedow.png", sh), nullptr);
+    EXPECT_NE(sceneryAt(map, "MAP_River_tree.png", sh - Vec2(10, 30)), nullptr);
+  }
   // The follow target: uniform scale, under the map picture.
   EXPECT_NEAR(map->followTarget()->getScaleX(), (1.25f + 800 / 768.0f) / 2, 1e-4);
   EXPECT_EQ(map->followTarget()->getLocalZOrder(), -1);
@@ -585,6 +606,41 @@ TEST_F(MapOnAWideWindow, ExcavatorSkeletonLoopsItsDigAtAFifthOfItsSpeed) {
   const float played0 = entry->getTrackTime();
   advanceTo(t0 + 5);
   EXPECT_NEAR(entry->getTrackTime() - played0, 1.0f, 0.01f) << "5 s of map time play 1 s of the dig";
+}
+
+// Each sway turns between minus and plus its own angle: -a at one half cycle, +a at the next.
+TEST_F(MapTest, SwaysTurnBetweenTheirOwnAngles) {
+  struct Case {
+    const char* picture;
+    Vec2 at;
+    float angle, half;  // degrees, seconds per half cycle
+  };
+  const Case cases[] = {
+      {"MAP_River_tree_sedow.png", {-480, 720}, 1, 1.7f}, {"MAP_River_tree.png", {-500, 670}, 1, 1.7f},
+      {"MAP_River_honey_bee1.png", {-450, 775}, 3, 1.0f}, {"MAP_tayer.png", {240, 85}, 2, 1.7f},
+      {"MAP_River_tree.png", {170, -20}, 1, 1.7f},        {"MAP_River_tree.png", {-460, -310}, 1, 1.7f},
+      {"MAP_River_tree.png", {900, 950}, 1, 1.7f},        {"MAP_River_honey_bee1.png", {960, 1043}, 3, 1.0f},
+      {"MAP_River_tree_sedow.png", {530, 810}, 1, 1.7f},  {"MAP_River_tree.png", {520, 780}, 1, 1.7f},
+  };
+  Zozera_Rurovad_Ede* map = enterMapAfter(1);
+  std::vector<Node*> nodes;
+  for (const Case& c : cases) {
+    nodes.push_back(sceneryAt(map, c.picture, c.at));
+    ASSERT_NE(nodes.back(), nullptr) << c.picture << " at (" << c.at.x << ", " << c.at.y << ")";
+  }
+  std::vector<float> lo(nodes.size(), 0), hi(nodes.size(), 0);
+  for (int f = 0; f < 4 * 102; ++f) {
+    step();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      lo[i] = std::min(lo[i], nodes[i]->getRotation());
+      hi[i] = std::max(hi[i], nodes[i]->getRotation());
+    }
+  }
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << cases[i].picture << " at (" << cases[i].at.x << ", " << cases[i].at.y << ")");
+    EXPECT_NEAR(lo[i], -cases[i].angle, 0.01f);
+    EXPECT_NEAR(hi[i], cases[i].angle, 0.01f);
+  }
 }
 
 TEST_F(MapTest, IdleRecipesStartFromTheirRestPoseAndTreeRhythmsDifferPerEntry) {
@@ -851,6 +907,24 @@ TEST_F(MapTest, EverySiteOpensItsActivityOneSecondLaterAndOnlyOnce) {
     // The click plays on into the activity.
     EXPECT_EQ(audio().history().front().reason, Sim::EndReason::Natural);
   }
+}
+
+// The road cleaner drives 8 s up to (1100, 1300), turns round (flipped), and 8 s back, turning again.
+TEST_F(MapTest, TheRoadCleanerTurnsRoundAtEachEndOfItsRoad) {
+  markNow();
+  Zozera_Rurovad_Ede* map = enterMapAfter(6);
+  Sprite* truck = map->site(Zozera_Rurovad_Ede::kRoadCleaner);
+  EXPECT_FALSE(truck->isFlippedX());
+  stepTo(7.9);
+  EXPECT_FALSE(truck->isFlippedX());
+  stepTo(8.1);
+  EXPECT_TRUE(truck->isFlippedX());
+  expectNear(truck->getPosition(), design(1100, 1300), 7, "at the top of its road (0.1 s on)");
+  stepTo(15.9);
+  EXPECT_TRUE(truck->isFlippedX());
+  stepTo(16.1);
+  EXPECT_FALSE(truck->isFlippedX());
+  expectNear(truck->getPosition(), design(1480, 1050), 7, "back at its start (0.1 s on)");
 }
 
 TEST_F(MapTest, TheRoadCleanersTapAreaDrivesWithIt) {

@@ -14,6 +14,7 @@
 #include "SettingPanel.h"
 #include "Zozera_Rurovad_Ede.h"
 #include "engine/base/Random.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -240,6 +241,65 @@ TEST_F(SlabTest, RubGridLiesOnScreenInFourRows) {
     EXPECT_EQ(cell->getOpacity(), 2) << c;
     EXPECT_EQ(cell->getLocalZOrder(), -50) << c;
   }
+}
+
+// Each piece of the scene: its picture, its parent, its depth and its design point (1024 x 768, so GL
+// points); the truck, its back part and its pipe jiggle by a unit.
+TEST_F(SlabTest, EveryPieceHasItsPictureParentDepthAndPoint) {
+  start();
+  struct Piece {
+    const char* what;
+    Node* node;
+    Node* parent;
+    int z;
+    const char* picture;
+    Vec2 point;
+    float slack;
+  };
+  const Piece pieces[] = {
+      {"background", view->background(), view, 0, "RCC_View_background_ipad.png", {512, 384}, 0},
+      {"lower form", view->lowerForm(), view, 2, "RCC_View_RCCC_dwon_part.png", {478, 296}, 0},
+      {"steel bars", view->steelBars(), view, 3, "RCC_View_steel_bar.png", {478, 297}, 0},
+      {"upper form", view->upperForm(), view, 3, "RCC_View_RCCC_up_part.png", {478, 296}, 0},
+      {"truck", view->truck(), view, 1, "", {450, 591}, 1.01f},  // its engine animation runs from the start
+      {"tyre 1", view->tyre(0), view->truck(), -1, "RCC_View_tyre.png", {53, 20}, 0},
+      {"tyre 2", view->tyre(1), view->truck(), -1, "RCC_View_tyre.png", {217, 25}, 0},
+      {"tyre 3", view->tyre(2), view->truck(), -1, "RCC_View_tyre.png", {420, 25}, 0},
+      {"back part", view->backPart(), view, 5, "RCC_View_back_part.png", {451, 595}, 1.01f},
+      {"pipe", view->pipe(), view, 4, "RCC_View_pipe.png", {664, 568}, 1.01f},
+      {"shadow", view->shadow(), view->truck(), -1, "RCC_view_sedow.png", {292, 114}, 0},
+      {"tree", view->tree(), view, 1, "RCC_View_tree.png", {-5, 565}, 0},
+      {"stream", view->pourStream(), view, 6, "RCC_View_pipe-cement-1.png", {647, 464}, 0},
+      {"slab layer", view->slabLayer(), view, 10, "", {0, 0}, 0},
+      {"eraser", view->eraserBrush(), view, -12, "fullBlocker_new.png", {512, 300}, 0},
+      {"smooth slab", view->smoothSlab(), view->slabLayer(), 4, "RCC_View_cement3new.png", {478, 296}, 0},
+      {"rough concrete", view->roughConcrete(), view->slabLayer(), 5, "Phase4_cement2.png", {478, 296}, 0},
+      {"canvas", view->slabCanvas(), view->slabLayer(), 5, "", {512, 384}, 0},
+      {"finale burst", view->phaseBurst(), view, 50, "", {512, 384}, 0},
+      {"truck hand", view->truckHand(), view, 20, "RCC_View_Indication_Hand.png", {518, 622}, 10.01f},
+      {"slab hand", view->slabHand(), view, 50, "RCC_View_Indication_Hand.png", {300, 300}, 400.01f},
+      {"replay menu", view->replayMenu(), view, 10, "", {67, 708}, 0},
+      {"replay", view->replayItem()->getNormalImage(), view->replayItem(), 0, "RCC_View_repla_btn.png", {}, -1},
+      {"truck marker", view->truckMarker(), view, -10, "fullBlocker_new.png", {486, 622}, 0},
+      {"tool burst", view->toolBurst(), view, 50, "", {486, 622}, 0},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.what);
+    ASSERT_NE(p.node, nullptr);
+    EXPECT_EQ(p.node->getParent(), p.parent);
+    EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+    if (*p.picture) {
+      EXPECT_EQ(pictureOf(p.node), p.picture);
+    }
+    if (p.slack >= 0) {
+      EXPECT_NEAR(p.node->getPositionX(), p.point.x, p.slack + 0.01f);
+      EXPECT_NEAR(p.node->getPositionY(), p.point.y, 0.01f);
+    }
+  }
+  EXPECT_EQ(pictureOf(view->replayItem()->getSelectedImage()), "RCC_View_repla_btn.png");
+  EXPECT_FLOAT_EQ(view->truckMarker()->getScaleX(), 80);
+  EXPECT_FLOAT_EQ(view->truckMarker()->getScaleY(), 40);
+  EXPECT_FLOAT_EQ(view->eraserBrush()->getScale(), 5);
 }
 
 TEST_F(SlabTest, TallPhoneMovesOnlyBackgroundPipeAndStream) {
@@ -657,6 +717,29 @@ TEST_F(SlabTest, RubSoundAtMostOncePerEightTenthsInsideTheSlab) {
   touchMove(0, {460, 300});  // R + 48
   EXPECT_EQ(plays(kRubSound), 2);
   touchUp(0, {460, 300});
+}
+
+// The rub sound's area is x 250..700, y 173..470, edges excluded; each case waits out the 0.8 s gap.
+TEST_F(SlabTest, RubSoundOnlyStrictlyInsideItsArea) {
+  pourDone();
+  struct Case {
+    Vec2 at;
+    bool plays;
+  };
+  const Case cases[] = {
+      {{252, 300}, true},  {{248, 300}, false}, {{698, 300}, true}, {{702, 300}, false},
+      {{400, 175}, true},  {{400, 171}, false}, {{400, 465}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    stepSeconds(1);
+    const int before = plays(kRubSound);
+    touchDown(0, c.at);
+    ASSERT_EQ(view->touchMode(), 2);
+    touchMove(0, c.at);
+    touchUp(0, c.at);
+    EXPECT_EQ(plays(kRubSound), before + (c.plays ? 1 : 0));
+  }
 }
 
 TEST_F(SlabTest, ThirtyCellsBringTheFinaleOnce) {

@@ -311,6 +311,70 @@ TEST_F(WallTest, BuildsTheSceneAsLaidOut) {
   EXPECT_FALSE(view->toolBurst()->isActive());
 }
 
+// The machines and tools: picture, design point, z, anchor and whether shown (1024 x 768, so GL points).
+TEST_F(WallTest, TheMachinesAndToolsStandAsLaidOut) {
+  start();
+  struct Piece {
+    const char* what;
+    Node* node;
+    const char* picture;
+    Vec2 point;
+    int z;
+    Vec2 anchor;
+    bool shown;
+  };
+  const Vec2 c(0.5f, 0.5f);
+  const Piece pieces[] = {
+      {"background", view->background(), "Phase5_background.png", {512, 384}, 1, c, true},
+      {"sand pile", view->sandPile(), "sand_pile.png", {654, 417}, 3, c, true},
+      {"sand tap target", view->sandTapTarget(), "sand_pile.png", {654, 417}, -1, c, true},
+      {"mixer mouth", view->mixerMouth(), "Phase5_raund1.png", {244, 404}, 2, c, true},
+      {"sand in the mixer", view->mixerSand(), "Phase5_sand-pick.png", {244, 404}, 2, c, false},
+      {"drum", view->drum(), "Phase5_mixer1.png", {243, 405}, 2, c, false},
+      {"drum top", view->drumTop(), "Phase5_cement_mixer_up1.png", {286, 385}, 3, c, true},
+      {"drum tap target", view->drumTapTarget(), "new_cement_mixer_up.png", {244, 456}, 4, c, true},
+      {"mixer rim", view->mixerRim(), "Phase5_raund2.png", {244, 404}, 3, c, true},
+      {"poured mortar", view->pouredMortar(), "Phase5_cement.png", {242, 400}, 6, {0.5f, 0.9f}, true},
+      {"tilted drum", view->tiltedDrum(), "Phase5_cement_mixer_dwon.png", {286, 385}, 3, c, false},
+      {"basket", view->basket(), "Phase5_Cement_basket.png", {265, 242}, 5, c, true},
+      {"mortar blob", view->mortarBlob(), "Phase5_siment_wall_block.png", {0, 0}, -1, {0.6f, 0.1f}, true},
+      {"flag", view->flag(), "Phase5_Flag.png", {54, 699}, 3, {0.6f, 0.94f}, true},
+      {"flag animation", view->flagAnimation(), "Phase5_Flagani1.png", {73, 703}, 3, {0.2f, 0.8f}, false},
+      {"pipe", view->pipe(), "Phase5_water_moter_pipe.png", {233, 145}, 2, {0.05f, 0.55f}, true},
+      {"hose", view->hose(), "Phase5_water sawor_pipe1.png", {341, 51}, 2, c, true},
+      {"shower head", view->showerHead(), "Phase5_water-sawor2.png", {250, 117}, 10, {0.93f, 0.91f}, true},
+      {"OFF switch", view->offSwitch(), "Phase5_OFF.png", {416, 375}, 4, c, true},
+      {"ON switch", view->onSwitch(), "Phase5_ON.png", {416, 375}, 4, c, false},
+      {"shovel", view->shovel(), "Phase5_sand-pick.png", {0, 0}, -1, c, true},
+      {"shovel load", view->shovelLoad(), "Phase5_siment_wall_block.png", {0, 0}, -1, c, true},
+      {"hand", view->hand(), "Indication_Hand.png", {242, 629}, 5, c, false},
+      {"replay", view->replayButton(), "Common_Replay.png", {201, 707}, 4, c, true},
+      {"leaves", view->leaves(), "", {512, 700}, 99, c, true},
+      {"tool burst", view->toolBurst(), "", {0, 0}, 99, c, true},
+      {"phase burst", view->phaseBurst(), "", {512, 700}, 99, c, true},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.what);
+    ASSERT_NE(p.node, nullptr);
+    EXPECT_EQ(p.node->getParent(), view);
+    if (*p.picture) {
+      EXPECT_EQ(pictureOf(p.node), p.picture);
+      EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
+    }
+    EXPECT_EQ(p.node->getPosition(), p.point);
+    EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+    EXPECT_EQ(p.node->isVisible(), p.shown);
+  }
+  EXPECT_FLOAT_EQ(view->sandTapTarget()->getScaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(view->mixerSand()->getScaleX(), 0.3f);
+  EXPECT_FLOAT_EQ(view->pouredMortar()->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(view->hose()->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(view->showerHead()->getScaleX(), 0);
+  EXPECT_FLOAT_EQ(view->shovel()->getScaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(view->shovelLoad()->getScaleX(), 0.2f);
+  EXPECT_FLOAT_EQ(view->hand()->getRotation(), -140);
+}
+
 TEST_F(WallTest, TheIntroPlaysAtHalfASecondAndTouchComesOnAt282) {
   start();
   // A tap during the first 2.82 s does nothing.
@@ -558,6 +622,7 @@ TEST_F(WallTest, AnEarlyHoseReleaseLeavesTheSandBlocked) {
 
 TEST_F(WallTest, TheSwitchGoesOnThenOffThenWaitsForAWatering) {
   startPlaying();
+  markNow();
   tapAt(kSwitch);
   EXPECT_EQ(view->switchOnLock(), 1);
   EXPECT_TRUE(view->onSwitch()->isVisible());
@@ -571,10 +636,9 @@ TEST_F(WallTest, TheSwitchGoesOnThenOffThenWaitsForAWatering) {
   EXPECT_TRUE(lastPlay(kMachine)->loop);
   EXPECT_EQ(plays("machine on off.mp3"), 1);
   EXPECT_FALSE(view->isTouchEnabled());
-  stepSeconds(2.05);
-  EXPECT_TRUE(view->isTouchEnabled());
-  stepSeconds(0.3);
-  EXPECT_EQ(plays("switch off the machine .mp3"), 1);
+  // Touch returns 2.01 s after switching on; guidance 4 follows at 2.3 s.
+  expectAt(2.01, [&] { return view->isTouchEnabled(); }, "touch");
+  expectAt(2.3, [&] { return plays("switch off the machine .mp3") == 1; }, "guidance 4");
   EXPECT_EQ(ringPosition(), Vec2(423, 385));
 
   tapAt(kSwitch);
@@ -1257,9 +1321,20 @@ TEST_F(WallTest, AFullWallCelebratesAndOpensThePanelInARow) {
   EXPECT_FALSE(panel->getMapItem()->isEnabled());
   // The wall's own pulse on the map item runs beside the panel's.
   EXPECT_EQ(panel->getMapItem()->getNumberOfRunningActions(), 3u);
+  // The wall's pulse, started last, sets the scale: down to 0.95 and back to 1 within each second.
+  {
+    float lo = 10, hi = 0;
+    for (int f = 0; f < 60; ++f) {
+      step();
+      lo = std::min(lo, panel->getMapItem()->getScale());
+      hi = std::max(hi, panel->getMapItem()->getScale());
+    }
+    EXPECT_NEAR(lo, 0.95f, 0.005f);
+    EXPECT_NEAR(hi, 1.0f, 0.005f);
+  }
   // No guidance after the completion.
   const int praiseBefore = praisePlays();
-  stepSeconds(1.05);
+  stepSeconds(0.05);
   EXPECT_TRUE(view->isTouchEnabled());
   EXPECT_TRUE(panel->getMapItem()->isEnabled());
   // In the row, left of the settings button (the width behind the slot changes with the pulse).
