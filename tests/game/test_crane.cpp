@@ -369,6 +369,10 @@ TEST_F(CraneTest, OneCycleFollowsItsTimeline) {
   EXPECT_EQ(view->hintLayer()->getRing()->getPosition(), kDrops[0].ring);
 
   // The first block flies after 0.1 s for 0.7 s; it lands (wall piece 2, sound, burst) at 1.1 s.
+  stepTo(0.4 - kFrame);
+  EXPECT_EQ(view->truckBlock(0)->getPosition(), kDrops[0].hook + Vec2(10, -10)) << "still under the hook";
+  stepTo(1.1 - kFrame);
+  EXPECT_NE(view->truckBlock(0)->getPosition(), kDrops[0].landing) << "still flying";
   expectAt(1.1, [&] { return view->wallPiece(2)->isVisible(); }, "wall piece 2");
   EXPECT_FALSE(view->truckBlock(0)->isVisible());
   EXPECT_EQ(view->truckBlock(0)->getPosition(), kDrops[0].landing);

@@ -360,12 +360,14 @@ TEST_F(JcbTest, ANormalGameFillsTwoTrucksAndCracksThePipe) {
     int excavator, round, stones;
     const char* pipe;  // the breakable pipe's picture 3 s after the tap, or null where it stays
     int handAt;        // where the hand went when the load was counted: 0 parked, n excavator n, -1 stays
+    double stop;       // when the dig animation's track is cleared, from the tap
   };
   // After each dig's load: the digging excavator, the count of the truck at the site, its visible
   // stones. The pipe changes 3 s after digs 3, 5 and 6.
-  const Expect table[7] = {{2, 1, 3, nullptr, 2},  {2, 2, 6, nullptr, 2}, {1, 3, 9, "pipe2.png", 1},
-                           {1, 0, 9, nullptr, 0},  {3, 1, 3, "pipe3.png", 3}, {3, 2, 6, "BrokenWhitePipe.png", 3},
-                           {3, 0, 9, nullptr, -1}};
+  const Expect table[7] = {{2, 1, 3, nullptr, 2, 7.0},  {2, 2, 6, nullptr, 2, 7.0},
+                           {1, 3, 9, "pipe2.png", 1, 6.5}, {1, 0, 9, nullptr, 0, 6.5},
+                           {3, 1, 3, "pipe3.png", 3, 7.0}, {3, 2, 6, "BrokenWhitePipe.png", 3, 7.0},
+                           {3, 0, 9, nullptr, -1, 7.0}};
   const Vec2 handOffset[4] = {{}, {-40, 400}, {-100, 370}, {-120, 400}};
   for (int d = 1; d <= 7; ++d) {
     SCOPED_TRACE(d);
@@ -382,12 +384,18 @@ TEST_F(JcbTest, ANormalGameFillsTwoTrucksAndCracksThePipe) {
     // The seventh load's burst arms the leaving truck again; the next tap then digs nothing (below).
     if (d == 7) watchArming = false;
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(view->excavator(n)->isVisible(), n == e.excavator);
+    if (d == 4) {
+      // Out 120 points in the first 3 s, then back to 60 left of the start.
+      stepTo(3.0 - kFrame);
+      EXPECT_NEAR(view->excavator(1)->getPositionX(), e1.x + 120, 2);
+    }
     if (e.pipe) {
       expectAt(3.0, [&] { return pictureOf(view->breakablePipe()) == e.pipe; }, e.pipe);
     } else {
       stepTo(3.1);
       EXPECT_EQ(pictureOf(view->breakablePipe()), pipeBefore);
     }
+    expectAt(e.stop, [&] { return view->excavator(e.excavator)->getCurrent(0) == nullptr; }, "the track cleared");
     stepTo(7.6);
     const int truck = d <= 4 ? 1 : 2;
     EXPECT_EQ(view->jcbRound(), e.round);
@@ -451,7 +459,11 @@ TEST_F(JcbTest, TruckTapSendsALoadedTruckOffAndCallsTheOtherWithAFreshCount) {
   // after this one); truck 2 clears that when it starts to reverse in, 5 s after the tap.
   stepTo(1.0);
   EXPECT_EQ(view->isTruckSetToFill(), 1);
+  // Truck 1 waits 1.5 s, then drives off in 5 s.
+  stepTo(1.5);
+  EXPECT_EQ(view->truckBody(1)->getPosition(), kParked);
   expectAt(5.0, [&] { return view->currentTruck() == 2; }, "truck 2 called");
+  expectAt(6.5 + kFrame, [&] { return view->truckBody(1)->getPosition() == kAway; }, "truck 1 gone");
   EXPECT_EQ(view->isTruckSetToFill(), 0);
   EXPECT_EQ(view->jcbRound(), 0);
   EXPECT_EQ(view->jcbTypeCounter(), 1);  // the load given stays counted
@@ -788,6 +800,12 @@ TEST_F(JcbTest, RepairFirstThenSeventhLoadRunsTheFinaleAndReturnsToTheMap) {
   const std::size_t tracks = sim().musicHistory().size();
   expectAt(8.0 + kFrame, [&] { return plays(kFinaleBurst) == 1; }, "the finale");
   EXPECT_EQ(view->jcbTypeCounter(), 100);
+  // The celebration burst over the scene: z 100, at the centre.
+  std::vector<int> finaleBursts;
+  for (Node* c : view->getChildren())
+    if (auto* p = dynamic_cast<ParticleSystem*>(c); p && p->getPosition() == Vec2(512, 384))
+      finaleBursts.push_back(c->getLocalZOrder());
+  EXPECT_EQ(finaleBursts, std::vector<int>{100});
   // The praise on the music channel, in the finale's frame; no effect of it.
   ASSERT_EQ(sim().musicHistory().size(), tracks + 1);
   EXPECT_EQ(sim().musicHistory().back().file, kPraise);

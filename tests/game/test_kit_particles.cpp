@@ -5,6 +5,7 @@
 #include "KitFixture.h"
 #include "ParticleSetup.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine;
 
@@ -66,6 +67,14 @@ TEST_F(ParticleSetupTest, EachKindFiresOnTheNextFrameWithItsDescription) {
     if (c.grouped) {
       EXPECT_EQ(p->getPositionType(), ParticleSystem::PositionType::GROUPED);
     }
+    // Built from its own description: the same as one made from that file here.
+    ParticleSystem* own = ParticleSystem::create(c.plist);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FLOAT_EQ(p->getDuration(), own->getDuration());
+    EXPECT_EQ(p->getTotalParticles(), own->getTotalParticles());
+    EXPECT_FLOAT_EQ(p->getEmissionRate(), own->getEmissionRate());
+    ASSERT_NE(p->getTexture(), nullptr);
+    EXPECT_EQ(p->getTexture()->getName(), own->getTexture()->getName());
     EXPECT_EQ(particleSounds(), soundsBefore + 1);
   }
 }

@@ -210,6 +210,22 @@ TEST_F(PaintTest, BuildsTheSceneInItsDrawingOrderWithTheStartState) {
   const auto& kids = view->getChildren();
   const auto at = [&](const Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
   EXPECT_LT(at(view->paintCanvas()), at(view->maskNode())) << "the mask node draws over the canvas";
+  // The sprites without accessors, found by picture: each picture's z, in the order they were added.
+  struct Pictured {
+    const char* file;
+    std::vector<int> z;
+  };
+  for (const Pictured& p : {Pictured{"Phase1colors_paper1.png", {0}}, Pictured{"Phase1colors_paper2.png", {20}},
+                            Pictured{"House_sedow.png", {0}}, Pictured{"House_door1.png", {0}},
+                            Pictured{"House_window3.png", {20}}, Pictured{"House_wall2.png", {0, 14, 19}},
+                            Pictured{"Phase_tool_roller.png", {21}}, Pictured{"Phase1_brush.png", {21}},
+                            Pictured{"Phase1_colors-spry.png", {21}}, Pictured{"taxi.png", {20}},
+                            Pictured{"truck.png", {20}}}) {
+    std::vector<int> found;
+    for (Node* c : kids)
+      if (pictureOf(c) == p.file) found.push_back(c->getLocalZOrder());
+    EXPECT_EQ(found, p.z) << p.file;
+  }
 
   // Markers: invisible, yellow, at their points.
   for (int i = 0; i < 157; ++i) {
@@ -706,6 +722,17 @@ TEST_F(PaintTest, TheRainWashTimeline) {
   EXPECT_FLOAT_EQ(view->brush()->getScaleX(), 1.1f);
   EXPECT_FLOAT_EQ(view->roller()->getScaleX(), 1.0f);
   EXPECT_FLOAT_EQ(view->bucketItem(9)->getScaleX(), 1.1f);
+
+  // The hidden overlay glides 0.2 s back to its parking point, shows and fades out in 0.1 s.
+  stepTo(w + 7.2 - kF);
+  EXPECT_NE(view->washOverlay()->getPosition(), kParked);
+  EXPECT_FALSE(view->washOverlay()->isVisible());
+  stepTo(w + 7.2 + kF);
+  EXPECT_EQ(view->washOverlay()->getPosition(), kParked);
+  EXPECT_TRUE(view->washOverlay()->isVisible());
+  EXPECT_GT(view->washOverlay()->getOpacity(), 0);
+  stepTo(w + 7.3 + kF);
+  EXPECT_EQ(view->washOverlay()->getOpacity(), 0);
 
   // Touch, buckets and replay come back at 8.0 s; a stroke before then is refused.
   stepTo(w + 7.5);

@@ -389,6 +389,26 @@ TEST_F(RoadTest, AStillFingerAboveTheRoadIsNotClampedAndTheReleaseTurnsTheTruckR
   EXPECT_EQ(view->aimPoint(), Vec2(250, 470));
 }
 
+TEST_F(RoadTest, TheBoundsCheckTurnsTheTruckRoundOnlyOutsideTheRoad) {
+  startDriving();
+  struct Case {
+    Vec2 at;
+    bool turns;
+  };
+  for (const Case c : {Case{{50.5f, 400}, false}, Case{{49.5f, 400}, true}, Case{{999.5f, 400}, false},
+                       Case{{1000.5f, 400}, true}, Case{{500, 200.5f}, false}, Case{{500, 199.5f}, true},
+                       Case{{500, 549.5f}, false}, Case{{500, 550.5f}, true}}) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+    view->truck()->stopAllActions();
+    view->truck()->setPosition(c.at);
+    view->truck()->setRotation(30);
+    view->upadtedtruckposition(0);
+    EXPECT_EQ(view->truck()->getNumberOfRunningActions(), c.turns ? 1u : 0u);
+    step(90);  // the half turn takes 3 s; half of it here
+    EXPECT_NEAR(view->truck()->getRotation(), c.turns ? 30 + 90 : 30, 3);
+  }
+}
+
 // --- praise --------------------------------------------------------------------------------------------
 
 TEST_F(RoadTest, ADragOpensThePraiseGateForOneLineEvery5Seconds) {
