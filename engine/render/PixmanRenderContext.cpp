@@ -487,7 +487,14 @@ void PixmanRenderContext::submit(DrawCommand&& cmd) {
   runCommand(cmd, target_->data(), target_->getPixelsWide(), 0, target_->getPixelsHigh(), view,
              Box{0, 0, target_->getPixelsWide(), target_->getPixelsHigh()});
   pixman_image_unref(view);
-  target_->markModified();
+  const bool cleared = cmd.kind == DrawCommand::Kind::Clear && cmd.color == 0 && cmd.writeMask == 0xffffffffu &&
+                       cmd.x0 <= 0 && cmd.y0 <= 0 && cmd.x1 >= target_->getPixelsWide() &&
+                       cmd.y1 >= target_->getPixelsHigh();
+  if (cleared) {
+    target_->markTransparent();
+  } else {
+    target_->markModified();
+  }
 }
 
 void PixmanRenderContext::executeBand(int rowBegin, int rowEnd) const {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace engine::span {
@@ -137,11 +138,11 @@ int LanesOf() { return static_cast<int>(hn::Lanes(hn::ScalableTag<uint32_t>()));
 void AffineRow(const span::RowJob& r, bool /*edge*/, uint32_t* dst, int n, int32_t x, int32_t y) {
   span::scalarBilinear(r, r.pad, dst, n, x, y);
 }
-void UprightRow(const span::RowJob& r, const span::UprightTables& t, const uint32_t* top, const uint32_t* bottom,
-                uint32_t wy, uint32_t* dst) {
-  span::scalarUprightBuild(top + t.inner, bottom + t.inner, t.innerCols, wy, t.buf + 4 * (t.inner - t.cMin));
+void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
+                const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
+  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, wy, t.buf + 4 * (p.col0 - t.cMin));
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
-  span::scalarUprightSpan(r, t.buf, t.off, t.wts, dst, t.n);
+  span::scalarUprightSpan(r, t.buf, t.off + p.px0, t.wts + p.px0, dst + p.px0, p.px1 - p.px0);
 }
 void CopyRow(const span::RowJob& r, uint32_t* dst, const uint32_t* src, int n) { span::scalarCopy(r, dst, src, n); }
 
@@ -600,11 +601,12 @@ void AffineRow(const span::RowJob& r, bool edge, uint32_t* dst, int n, int32_t x
   }
 }
 
-void UprightRow(const span::RowJob& r, const span::UprightTables& t, const uint32_t* top, const uint32_t* bottom,
-                uint32_t wy, uint32_t* dst) {
-  UprightBuild(top + t.inner, bottom + t.inner, t.innerCols, wy, t.buf + 4 * (t.inner - t.cMin));
+void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
+                const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
+  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, wy, t.buf + 4 * (p.col0 - t.cMin));
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
-  (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off, t.wide, dst, t.n);
+  (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off + p.px0, t.wide + 4 * p.px0,
+                                                                    dst + p.px0, p.px1 - p.px0);
 }
 
 void CopyRow(const span::RowJob& r, uint32_t* dst, const uint32_t* src, int n) {
@@ -682,6 +684,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
   r.stride = t.getPixelsWide();
   r.width = c.viewW;
   r.height = c.viewH;
+  const int32_t* spans = t.rowSpans();
   switch (c.op) {
     case CompositeOp::Over: r.op = c.opaqueCopy ? span::kSrc : span::kOver; break;
     case CompositeOp::OverSrcAlpha: r.op = span::kOverSrcAlpha; break;
@@ -696,6 +699,23 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
   r.mod[3] = c.modA;
   r.modulate = r.mod[0] != 255 || r.mod[1] != 255 || r.mod[2] != 255 || r.mod[3] != 255;
 
+  // Where the texels a pixel samples are all transparent black, its fragment is zero and no blend
+  // but SRC changes it: such pixels are left out, as the picture's row spans tell.
+  const bool skip = spans && r.op != span::kSrc;
+  // The columns lo .. hi of view row yi hold every texel of it that is not transparent black; false
+  // when it has none.
+  auto viewSpan = [&](int yi, int* lo, int* hi) {
+    if (!spans) {
+      *lo = 0;
+      *hi = r.width - 1;
+      return true;
+    }
+    const std::size_t k = 2 * static_cast<std::size_t>(c.viewY + yi);
+    *lo = std::max(spans[k] - c.viewX, 0);
+    *hi = std::min(spans[k + 1] - c.viewX, r.width - 1);
+    return *lo <= *hi;
+  };
+
   if (c.sampling == DrawCommand::Sampling::Copy) {
     // pixman clips an untransformed picture to itself: only the pixels it covers change.
     const int ox = rx + c.copyDx, oy = ry + c.copyDy;
@@ -703,12 +723,20 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     const int j0 = std::max(0, -oy), j1 = std::min(h, c.viewH - oy);
     if (i0 >= i1 || j0 >= j1) return true;
     for (int j = j0; j < j1; ++j) {
-      uint32_t* out = dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + i0;
-      const uint32_t* in = r.src + static_cast<std::size_t>(oy + j) * static_cast<std::size_t>(r.stride) + (ox + i0);
+      int b = i0, e = i1;
+      if (skip) {
+        int lo, hi;
+        if (!viewSpan(oy + j, &lo, &hi)) continue;
+        b = std::max(b, lo - ox);
+        e = std::min(e, hi + 1 - ox);
+        if (b >= e) continue;
+      }
+      uint32_t* out = dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + b;
+      const uint32_t* in = r.src + static_cast<std::size_t>(oy + j) * static_cast<std::size_t>(r.stride) + (ox + b);
       if (r.op == span::kSrc && !r.modulate) {
-        std::memcpy(out, in, static_cast<std::size_t>(i1 - i0) * 4);
+        std::memcpy(out, in, static_cast<std::size_t>(e - b) * 4);
       } else {
-        HWY_DYNAMIC_DISPATCH(CopyRow)(r, out, in, i1 - i0);
+        HWY_DYNAMIC_DISPATCH(CopyRow)(r, out, in, e - b);
       }
     }
     return true;
@@ -730,6 +758,13 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
   const bool pad = c.sampling == DrawCommand::Sampling::BilinearPad;
   r.pad = pad;
   const int64_t one = pixman_fixed_1;
+  const int64_t unbounded = int64_t{1} << 40;
+  // The sample points (16.16, moved half a texel) whose two columns (or rows) reach lo .. hi of a
+  // picture `size` texels across, PAD edges repeating the edge ones.
+  auto reaching = [&](int lo, int hi, int size) {
+    return std::pair<int64_t, int64_t>{pad && lo == 0 ? -unbounded : (lo - 1) * one,
+                                       pad && hi == size - 1 ? unbounded : (hi + 1) * one};
+  };
   // pixman's sample point for the first pixel of row j, moved half a texel up and left.
   auto rowStart = [&](int j, int32_t* x, int32_t* y) {
     pixman_vector_t v;
@@ -754,6 +789,8 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     thread_local std::vector<uint32_t> wts, wide;
     thread_local std::vector<uint16_t> buf;
     thread_local std::vector<uint32_t> zeros;
+    thread_local std::vector<int32_t> colOf;
+    colOf.assign(static_cast<std::size_t>(n), 0);
     off.assign(padded, 0);
     wts.assign(padded, 0);
     wide.assign(4 * padded, 0);
@@ -777,6 +814,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       const int32_t xi = std::clamp(x1 >> 16, -1, r.width - 1);
       const uint32_t wx = static_cast<uint32_t>(x1 >> 9) & 127u;
       const auto k = static_cast<std::size_t>(position(i));
+      colOf[static_cast<std::size_t>(i)] = xi;
       off[k] = (xi - cMin) * 8;
       wts[k] = (128 - wx) | (wx << 16);
       std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
@@ -799,16 +837,58 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       else if (yi < 0 || yi >= r.height) return zeros.data();
       return r.src + static_cast<std::size_t>(yi) * static_cast<std::size_t>(r.stride);
     };
+    const int64_t x0 = x + static_cast<int64_t>(touch.begin) * r.ux;
     for (int j = 0; j < h; ++j) {
       if (!rowStart(j, &x, &y)) continue;
       const int yi = y >> 16;
       if (!pad && (yi < -1 || yi >= r.height)) continue;
-      HWY_DYNAMIC_DISPATCH(UprightRow)(r, t, rowPtr(yi), rowPtr(yi + 1), static_cast<uint32_t>(y >> 9) & 127u,
+      span::UprightPart part{0, n, t.inner, t.inner + t.innerCols};
+      if (skip) {
+        // The columns of the two source rows that hold more than transparent black, and the pixels
+        // that reach them, widened to whole vectors.
+        int lo = r.width, hi = -1;
+        for (int k : {yi, yi + 1}) {
+          if (pad) k = std::clamp(k, 0, r.height - 1);
+          int a, b;
+          if (k >= 0 && k < r.height && viewSpan(k, &a, &b)) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+          }
+        }
+        if (lo > hi) continue;
+        const auto [xLo, xHi] = reaching(lo, hi, r.width);
+        const Range need = solve(x0, r.ux, xLo, xHi, n);
+        if (need.empty()) continue;
+        part.px0 = need.begin / lanes * lanes;
+        part.px1 = std::min(n, (need.end + lanes - 1) / lanes * lanes);
+        const auto [ca, cb] = std::minmax(colOf[static_cast<std::size_t>(part.px0)],
+                                          colOf[static_cast<std::size_t>(part.px1 - 1)]);
+        part.col0 = std::max(ca, 0);
+        part.col1 = std::min(cb + 2, r.width);
+      }
+      HWY_DYNAMIC_DISPATCH(UprightRow)(r, t, part, rowPtr(yi), rowPtr(yi + 1), static_cast<uint32_t>(y >> 9) & 127u,
                                        dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + touch.begin);
     }
     return true;
   }
 
+  // Turned: the box around the texels that are not transparent black.
+  int bx0 = 0, bx1 = r.width - 1, by0 = 0, by1 = r.height - 1;
+  if (skip) {
+    bx0 = r.width, bx1 = -1, by0 = r.height, by1 = -1;
+    for (int yi = 0; yi < r.height; ++yi) {
+      int a, b;
+      if (!viewSpan(yi, &a, &b)) continue;
+      bx0 = std::min(bx0, a);
+      bx1 = std::max(bx1, b);
+      by0 = std::min(by0, yi);
+      by1 = yi;
+    }
+    if (bx0 > bx1) return true;
+  }
+  const auto [boxXLo, boxXHi] = reaching(bx0, bx1, r.width);
+  const auto [boxYLo, boxYHi] = reaching(by0, by1, r.height);
+  const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
   for (int j = 0; j < h; ++j) {
     int32_t x, y;
     if (!rowStart(j, &x, &y)) continue;
@@ -818,6 +898,8 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     Range touch{0, w};
     if (!pad)
       touch = intersect(solve(x, r.ux, -one, one * r.width, w), solve(y, r.uy, -one, one * r.height, w));
+    if (skip)
+      touch = intersect(touch, intersect(solve(x, r.ux, boxXLo, boxXHi, w), solve(y, r.uy, boxYLo, boxYHi, w)));
     if (touch.empty()) continue;
     const Range inner = intersect(
         touch, intersect(solve(x, r.ux, 0, one * (r.width - 1), w), solve(y, r.uy, 0, one * (r.height - 1), w)));
@@ -826,7 +908,6 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     };
     // The edge loop draws any pixel; the inner loop runs whole vectors only, so that at most the
     // row's last vector is a partial one.
-    const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
     int innerBegin = inner.empty() ? touch.end : touch.begin + (inner.begin - touch.begin + lanes - 1) / lanes * lanes;
     innerBegin = std::min(innerBegin, touch.end);
     int innerEnd = innerBegin;

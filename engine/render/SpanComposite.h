@@ -11,7 +11,8 @@
 // (SSSE3, SSE4, AVX2, AVX-512, and plain C++ for the baseline) and picked at run time. Upright
 // pictures interpolate each destination row from one vertically blended copy of the two source rows;
 // turned ones fetch their texel pairs per pixel. Steps whose texels are all transparent black leave
-// the destination alone, and opaque fragments over it replace it without reading it.
+// the destination alone, and opaque fragments over it replace it without reading it. Rows and runs of
+// pixels that can read only transparent black (as the picture's row spans tell) are not visited.
 #include <cstdint>
 
 #include "engine/render/PixmanRenderContext.h"
@@ -54,6 +55,14 @@ struct UprightTables {
   const int32_t* off = nullptr;   // per pixel: byte offset of its left column in buf (padded to 64)
   const uint32_t* wts = nullptr;  // per pixel: (128 - wx) | wx << 16
   const uint32_t* wide = nullptr; // the same, four times a pixel (one per channel)
+};
+
+// The part of an upright row that is drawn: pixels px0 .. px1 - 1 (px0 a multiple of the vector
+// length, as the tables are laid out in whole vectors), which read no buffer column but those built
+// from picture columns col0 .. col1 - 1 and the edge columns beside them.
+struct UprightPart {
+  int px0 = 0, px1 = 0;
+  int col0 = 0, col1 = 0;
 };
 
 enum SpanOp : uint8_t { kSrc, kOver, kOverSrcAlpha, kCutOut, kAdd, kAddSrcAlpha, kOpCount };

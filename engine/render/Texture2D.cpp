@@ -15,12 +15,58 @@ bool allOpaque(const std::vector<uint32_t>& pixels) {
     if ((p >> 24) != 0xff) return false;
   return true;
 }
+
+// Eight pixels at p all transparent black (the fixed-size loop vectorises).
+bool zero8(const uint32_t* p) {
+  uint32_t any = 0;
+  for (int k = 0; k < 8; ++k) any |= p[k];
+  return any == 0;
+}
+
+void findRowSpans(const uint32_t* px, int w, int h, int32_t* out) {
+  for (int y = 0; y < h; ++y, px += w, out += 2) {
+    int a = 0;
+    while (a + 8 <= w && zero8(px + a)) a += 8;
+    while (a < w && px[a] == 0) ++a;
+    if (a == w) {
+      out[0] = w;
+      out[1] = -1;
+      continue;
+    }
+    int b = w;
+    while (b - 8 > a && zero8(px + b - 8)) b -= 8;
+    while (px[b - 1] == 0) --b;
+    out[0] = a;
+    out[1] = b - 1;
+  }
+}
 }  // namespace
 
 void Texture2D::setPixels(uint32_t* bits, bool opaque) const {
   bits_ = bits;
   image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits_, width_ * 4);
   opaque_ = opaque;
+  spans_.resize(2 * static_cast<std::size_t>(height_));
+  if (opaque) {
+    for (int y = 0; y < height_; ++y) {
+      spans_[2 * static_cast<std::size_t>(y)] = 0;
+      spans_[2 * static_cast<std::size_t>(y) + 1] = width_ - 1;
+    }
+  } else {
+    findRowSpans(bits_, width_, height_, spans_.data());
+  }
+  spansKnown_ = true;
+}
+
+void Texture2D::markTransparent() {
+  opaque_ = false;
+  awaitPixels();
+  for (int y = 0; y < height_; ++y) {
+    spans_[2 * static_cast<std::size_t>(y)] = width_;
+    spans_[2 * static_cast<std::size_t>(y) + 1] = -1;
+  }
+  spansKnown_ = !spans_.empty();
+  ++version_;
 }
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint32_t> pixels) {

@@ -72,7 +72,17 @@ class Texture2D : public Ref {
   }
   void markModified() {
     opaque_ = false;
+    spansKnown_ = false;
     ++version_;
+  }
+  // For whoever has just set every pixel to transparent black.
+  void markTransparent();
+  // Per pixel row, two columns: the first and the last pixel that is not transparent black (first >
+  // last for a row without one). Null when not known: the pixels were written since they were handed
+  // in. Lets a draw skip the parts of the picture that leave every destination unchanged.
+  const int32_t* rowSpans() const {
+    awaitPixels();
+    return spansKnown_ && !spans_.empty() ? spans_.data() : nullptr;
   }
   // Changes whenever the pixels are written after creation; caches of derived pictures compare it.
   uint64_t version() const { return version_; }
@@ -90,6 +100,8 @@ class Texture2D : public Ref {
   mutable uint32_t* bits_ = nullptr;
   mutable pixman_image_t* image_ = nullptr;
   mutable bool opaque_ = false;
+  mutable std::vector<int32_t> spans_;  // see rowSpans(), set with the pixels
+  mutable bool spansKnown_ = false;
   std::string name_;
   uint64_t version_ = 0;
 

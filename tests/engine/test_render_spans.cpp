@@ -321,4 +321,131 @@ TEST(RenderSpans, OpaqueCopiesHideOnlyWhatTheyOverwrite) {
   }
 }
 
+// Pictures with transparent black where the span loops leave pixels out: `margins` has transparent
+// rows and columns along all four edges around a few sparse rows; `edges` has little but single
+// texels on its border rows and columns (where PAD edges repeat them), two texels far apart and one
+// texel of colour without alpha (which ONE,ONE still adds).
+RefPtr<Texture2D> sparse(bool margins) {
+  const int w = 37, h = 31;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0u);
+  auto at = [&](int x, int y) -> uint32_t& { return px[static_cast<size_t>(y) * w + x]; };
+  if (margins) {
+    for (int y = 5; y < 26; ++y)
+      for (int x = 6; x < 30; ++x) at(x, y) = (y % 4 == 1) ? 0u : 0xff000000u | (x * 6u << 16) | (y * 8u << 8) | 90u;
+    at(17, 9) = 0x80402010u;  // alone in its row
+    at(6, 13) = at(29, 13) = 0x60306090u;
+  } else {
+    at(0, 0) = 0xff2080f0u;
+    at(w - 1, 0) = 0xfff08020u;
+    at(0, 7) = 0x90604020u;
+    at(w - 1, 12) = 0xc0c0c0c0u;
+    at(0, h - 1) = 0xff10ff10u;
+    at(w - 1, h - 1) = 0x80008080u;
+    at(3, 20) = at(33, 20) = 0xffffffffu;
+    at(18, 25) = 0x0000ff00u;
+  }
+  return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px)));
+}
+
+// Every draw of `picture` over the placements, blend pairs and opacities below, through the span loops
+// and through pixman.
+void expectSparseDrawsMatch(const RefPtr<Texture2D>& tex, const char* what) {
+  struct Placement {
+    const char* name;
+    double cx, cy, sx, sy, degrees;
+  };
+  const Placement placements[] = {
+      {"copied", 48.5, 41.5, 1.0, 1.0, 0},  {"shifted by a fraction", 40.3, 37.7, 1.0, 1.0, 0},
+      {"enlarged twice", 49.0, 42.0, 2.0, 2.0, 0}, {"enlarged", 47.3, 40.1, 2.3, 1.6, 0},
+      {"shrunk", 47.2, 40.6, 0.55, 0.7, 0},  {"mirrored", 47.7, 39.1, -1.9, 1.3, 0},
+      {"turned", 47.4, 42.2, 1.0, 1.0, 17},  {"turned and enlarged", 51.3, 38.8, 1.9, 1.4, -35},
+      {"turned and shrunk", 44.0, 40.0, 0.7, 0.6, 123}, {"nearly upright", 46.5, 43.5, 2.0, 2.0, 0.1},
+      {"off the left and bottom", 5.2, 6.6, 1.4, 1.2, 0}, {"off the right, turned", 93.2, 60.7, 1.3, 1.1, 29},
+  };
+  const BlendFunc pairs[] = {{gl::ONE, gl::ONE_MINUS_SRC_ALPHA}, {gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA},
+                             {gl::ONE, gl::ONE}, {gl::ZERO, gl::ONE_MINUS_SRC_ALPHA}};
+  const int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+  // The whole picture, and views whose edges cut through transparent and non-transparent texels.
+  const Rect sources[] = {Rect(0, 0, w, h), Rect(3, 1, w - 6, h - 8), Rect(10.5, 4.25, 12.5, 20.75)};
+  for (const Rect& source : sources)
+    for (const Placement& p : placements)
+      for (const BlendFunc& b : pairs)
+        for (const Color4B m : {Color4B{255, 255, 255, 255}, Color4B{200, 90, 40, 128}}) {
+          Case c;
+          c.name = std::string(what) + ", " + p.name + ", view at " + std::to_string(source.origin.x) + ", blend " +
+                   std::to_string(b.src) + "/" + std::to_string(b.dst) + ", alpha " + std::to_string(m.a);
+          c.texture = tex;
+          c.source = source;
+          c.quad = source.size;
+          c.toTarget = placed(p.cx, p.cy, p.sx, p.sy, p.degrees, c.quad);
+          c.modulate = m;
+          c.blend = b;
+          std::string where;
+          EXPECT_LE(maxStep(draw(c, true), draw(c, false), &where), 1) << c.name << ": " << where;
+          EXPECT_LE(maxStep(draw(c, true, 4), draw(c, false), &where), 1) << c.name << ", bands of 4: " << where;
+        }
+}
+
+// The span loops leave out the pixels whose texels are all transparent black: the picture must stay
+// the reference one at every edge of what is left out.
+TEST(RenderSpans, TransparentRowsAndColumnsAreSkippedExactly) {
+  expectSparseDrawsMatch(sparse(true), "transparent margins");
+  expectSparseDrawsMatch(sparse(false), "texels on the border only");
+}
+
+// What is known about the transparent parts of a picture follows writes into it.
+TEST(RenderSpans, PicturesWrittenAfterTheyWereMadeDrawAsTheyAreNow) {
+  const RefPtr<Texture2D> opaque = picture(33, 37, 7, true);
+  const BlendFunc over{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+  auto write = [&](const RefPtr<Texture2D>& t, const std::function<void(PixmanRenderContext&)>& f) {
+    PixmanRenderContext ctx(t.get());
+    f(ctx);
+  };
+  struct Step {
+    const char* name;
+    std::function<void(PixmanRenderContext&)> f;
+  };
+  const Step steps[] = {
+      {"drawn into its transparent margin",
+       [&](PixmanRenderContext& ctx) {
+         ctx.drawTexture(*opaque, Rect(0, 0, 8, 4), Size(8, 4), AffineTransform::translation(1, 27), {255, 255, 255, 255},
+                         over);
+       }},
+      {"cleared, then drawn into",
+       [&](PixmanRenderContext& ctx) {
+         ctx.clear(0, 0, 0, 0);
+         ctx.drawTexture(*opaque, Rect(0, 0, 5, 5), Size(5, 5), AffineTransform::translation(30, 1), {255, 255, 255, 255},
+                         over);
+       }},
+      {"cleared to a colour", [&](PixmanRenderContext& ctx) { ctx.clear(0.2f, 0.5f, 0.9f, 0.6f); }},
+      {"cleared with the colours masked off",  // colour without alpha stays, and adds under ONE,ONE
+       [&](PixmanRenderContext& ctx) {
+         ctx.setColorMask(false, false, false, true);
+         ctx.clear(0, 0, 0, 0);
+       }},
+      {"cleared", [&](PixmanRenderContext& ctx) { ctx.clear(0, 0, 0, 0); }},
+  };
+  for (const Step& step : steps)
+    for (bool margins : {true, false}) {
+      const RefPtr<Texture2D> tex = sparse(margins);
+      if (std::string(step.name).find("masked") != std::string::npos)
+        write(tex, [&](PixmanRenderContext& ctx) { ctx.clear(0.3f, 0.6f, 0.1f, 1.0f); });
+      write(tex, step.f);
+      for (const BlendFunc b : {over, BlendFunc{gl::ONE, gl::ONE}}) {
+        for (double scale : {1.0, 2.0}) {
+          Case c;
+          c.name = std::string(step.name) + (margins ? ", margins" : ", border") + ", scale " + std::to_string(scale);
+          c.texture = tex;
+          c.source = Rect(0, 0, 37, 31);
+          c.quad = c.source.size;
+          c.toTarget = placed(48.5, 41.5, scale, scale, 0, c.quad);
+          c.modulate = {255, 255, 255, 255};
+          c.blend = b;
+          std::string where;
+          EXPECT_LE(maxStep(draw(c, true), draw(c, false), &where), 0) << c.name << ": " << where;
+        }
+      }
+    }
+}
+
 }  // namespace
