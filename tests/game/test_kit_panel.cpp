@@ -380,7 +380,9 @@ TEST_P(ShareTest, ScreenshotIsSavedReadableAndWithoutThePanel) {
   const float kx = c.shotW / c.w, ky = c.shotH / c.h;
   auto pixelAtWindow = [&](Vec2 p) { return shot->pixelAt(int(p.x * kx), int((c.h - p.y) * ky)); };
   const uint32_t backdrop = 0xff2878c8u;  // the host's opaque backdrop
-  if (settingsPoint().x < c.w) EXPECT_EQ(pixelAtWindow(settingsPoint()), backdrop);  // off a portrait window
+  if (settingsPoint().x < c.w) {  // it stands off a portrait window
+    EXPECT_EQ(pixelAtWindow(settingsPoint()), backdrop);
+  }
   EXPECT_EQ(pixelAtWindow(DesignSpace::point(100, 700)), backdrop);
   EXPECT_EQ(pixelAtWindow(DesignSpace::point(300, 100)), backdrop);
   EXPECT_TRUE(panel->getMenu()->isVisible());
