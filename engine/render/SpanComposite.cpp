@@ -794,19 +794,18 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     off.assign(padded, 0);
     wts.assign(padded, 0);
     wide.assign(4 * padded, 0);
-    int cMin = 1 << 30, cMax = -(1 << 30);
-    for (int i = 0; i < n; ++i) {
-      const int32_t xi = std::clamp((x + (touch.begin + i) * r.ux) >> 16, -1, r.width - 1);
-      cMin = std::min(cMin, xi);
-      cMax = std::max(cMax, xi);
-    }
+    // The columns are monotonic in i: the two ends bound them.
+    const int32_t xFirst = std::clamp((x + touch.begin * r.ux) >> 16, -1, r.width - 1);
+    const int32_t xLast = std::clamp((x + (touch.end - 1) * r.ux) >> 16, -1, r.width - 1);
+    const int cMin = std::min(xFirst, xLast), cMax = std::max(xFirst, xLast);
     // The SIMD loop reads the tables in the order of its interpolation vectors: in each step of N
     // pixels, position q * (N / 4) + b holds pixel 4b + q.
     const int lanes = HWY_DYNAMIC_DISPATCH(LanesOf)();
     const int blocks = lanes / 4;
+    // Lanes are a power of two: a mask, not a division, on this per-pixel path.
     auto position = [&](int i) {
       if (blocks == 0) return i;
-      const int p = i % lanes;
+      const int p = i & (lanes - 1);
       return i - p + (p % 4) * blocks + p / 4;
     };
     for (int i = 0; i < n; ++i) {

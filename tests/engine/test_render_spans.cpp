@@ -132,6 +132,16 @@ std::vector<Case> table() {
       {"off the left and bottom", 3.2, 2.6, 1.4, 1.2, 0},
       {"off the right and top, turned", 95.2, 80.7, 1.3, 1.1, 29},
       {"far across the top edge", 30.0, 95.0, 2.5, 2.5, 0},
+      // Turns so small that a row's sample point moves less than a weight step over many pixels.
+      {"a twentieth of a degree over a wide box", 48.3, 41.6, 2.3, 1.6, 0.05},
+      {"a twentieth of a degree back over a wide box", 48.7, 41.2, 2.3, 1.6, -0.05},
+      {"a tenth of a degree over a wide box", 47.9, 40.8, 2.2, 2.0, 0.1},
+      {"a tenth of a degree back over a wide box", 48.1, 41.4, 2.2, 2.0, -0.1},
+      {"half a degree over a wide box", 48.4, 41.1, 2.1, 1.9, 0.5},
+      {"half a degree back over a wide box", 47.6, 40.9, 2.1, 1.9, -0.5},
+      {"enlarged twice at a fraction", 48.37, 41.81, 2.0, 2.0, 0},
+      {"enlarged one and a half times at a fraction", 47.62, 40.14, 1.5, 1.5, 0},
+      {"enlarged twice across, one and a half down, at a fraction", 46.91, 42.33, 2.0, 1.5, 0},
   };
   struct Mod {
     const char* name;
