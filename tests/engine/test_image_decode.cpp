@@ -22,21 +22,12 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
 
 namespace {
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  int handle;
-  LogCapture() : handle(addLogListener([this](const std::string& l) { lines.push_back(l); })) { setLogToStderr(false); }
-  ~LogCapture() {
-    removeLogListener(handle);
-    setLogToStderr(true);
-  }
-};
 
 // --- fixtures written with libpng ----------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Scheduler.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
@@ -29,19 +30,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::string fixture(const std::string& name) { return testing_support::dataDir() + "/particles/" + name; }
-
-struct LogCapture {
-  LogCapture() {
-    setLogToStderr(false);
-    handle = addLogListener([this](const std::string& l) { lines.push_back(l); });
-  }
-  ~LogCapture() {
-    removeLogListener(handle);
-    setLogToStderr(true);
-  }
-  int handle;
-  std::vector<std::string> lines;
-};
 
 std::optional<ParticleConfig> parseFile(const std::string& path, std::string& error) {
   auto bytes = FileUtils::readFile(path);

@@ -19,6 +19,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
@@ -50,17 +51,6 @@ RefPtr<Texture2D> fromRows(int w, int h, std::vector<uint32_t> rows) {
 Rect whole(const Texture2D& t) { return Rect(0, 0, static_cast<float>(t.getPixelsWide()), static_cast<float>(t.getPixelsHigh())); }
 
 constexpr Color4B kWhite{255, 255, 255, 255};
-
-// Collects the log lines said while it lives.
-struct LogCapture {
-  std::vector<std::string> lines;
-  int handle;
-  LogCapture() : handle(addLogListener([this](const std::string& l) { lines.push_back(l); })) { setLogToStderr(false); }
-  ~LogCapture() {
-    removeLogListener(handle);
-    setLogToStderr(true);
-  }
-};
 
 // The frame expected from GL for one premultiplied texel drawn over one destination pixel.
 uint32_t glBlend(BlendFunc blend, uint32_t s, uint32_t d) {
