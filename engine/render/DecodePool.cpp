@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Texture2D.h"
+
 namespace engine {
 
 DecodeJob::DecodeJob(std::vector<uint8_t> bytes, const png::Layout& layout)
@@ -9,6 +11,9 @@ DecodeJob::DecodeJob(std::vector<uint8_t> bytes, const png::Layout& layout)
 
 void DecodeJob::run() {
   png::Decoded result = png::decodePng(bytes_.data(), bytes_.size(), layout_);
+  // Here rather than at the first read: the pixels are still warm and the reader does not pay for it.
+  if (result.ok)
+    result.rowSpans = Texture2D::findRowSpans(result.pixels.get(), result.width, result.height, result.opaque);
   std::lock_guard<std::mutex> lock(mutex_);
   result_ = std::move(result);
   bytes_ = {};

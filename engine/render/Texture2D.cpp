@@ -2,6 +2,8 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/DecodePool.h"
@@ -23,8 +25,17 @@ bool zero8(const uint32_t* p) {
   return any == 0;
 }
 
-void findRowSpans(const uint32_t* px, int w, int h, int32_t* out) {
+}  // namespace
+
+std::vector<int32_t> Texture2D::findRowSpans(const uint32_t* px, int w, int h, bool opaque) {
+  std::vector<int32_t> spans(2 * static_cast<std::size_t>(std::max(h, 0)));
+  int32_t* out = spans.data();
   for (int y = 0; y < h; ++y, px += w, out += 2) {
+    if (opaque) {
+      out[0] = 0;
+      out[1] = w - 1;
+      continue;
+    }
     int a = 0;
     while (a + 8 <= w && zero8(px + a)) a += 8;
     while (a < w && px[a] == 0) ++a;
@@ -39,22 +50,16 @@ void findRowSpans(const uint32_t* px, int w, int h, int32_t* out) {
     out[0] = a;
     out[1] = b - 1;
   }
+  return spans;
 }
-}  // namespace
 
-void Texture2D::setPixels(uint32_t* bits, bool opaque) const {
+void Texture2D::setPixels(uint32_t* bits, bool opaque, std::vector<int32_t> spans) const {
   bits_ = bits;
   image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits_, width_ * 4);
   opaque_ = opaque;
-  spans_.resize(2 * static_cast<std::size_t>(height_));
-  if (opaque) {
-    for (int y = 0; y < height_; ++y) {
-      spans_[2 * static_cast<std::size_t>(y)] = 0;
-      spans_[2 * static_cast<std::size_t>(y) + 1] = width_ - 1;
-    }
-  } else {
-    findRowSpans(bits_, width_, height_, spans_.data());
-  }
+  // A decode on the pool has already found them, off the reader's thread.
+  spans_ = spans.size() == 2 * static_cast<std::size_t>(height_) ? std::move(spans)
+                                                                 : findRowSpans(bits_, width_, height_, opaque);
   spansKnown_ = true;
 }
 
@@ -133,7 +138,7 @@ void Texture2D::finishDecoding() const {
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   if (d.ok && d.width == width_ && d.height == height_) {
     decoded_ = std::move(d.pixels);
-    setPixels(decoded_.get(), d.opaque);
+    setPixels(decoded_.get(), d.opaque, std::move(d.rowSpans));
   } else {
     // The size stays what the header said, so the nodes laid out with it keep their places.
     static std::mutex logMutex;  // readers on several threads: one line at a time to the listeners

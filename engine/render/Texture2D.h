@@ -84,12 +84,15 @@ class Texture2D : public Ref {
     awaitPixels();
     return spansKnown_ && !spans_.empty() ? spans_.data() : nullptr;
   }
+  // The row spans (see rowSpans()) of w x h pixels.
+  static std::vector<int32_t> findRowSpans(const uint32_t* pixels, int w, int h, bool opaque);
   // Changes whenever the pixels are written after creation; caches of derived pictures compare it.
   uint64_t version() const { return version_; }
 
  private:
   Texture2D() = default;
-  void setPixels(uint32_t* bits, bool opaque) const;
+  // `spans`: the pixels' row spans when already found; found here otherwise.
+  void setPixels(uint32_t* bits, bool opaque, std::vector<int32_t> spans = {}) const;
   void finishDecoding() const;
 
   int width_ = 0, height_ = 0;
