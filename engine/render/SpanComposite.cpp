@@ -88,12 +88,18 @@ inline void scalarCopy(const RowJob& r, uint32_t* dst, const uint32_t* src, int 
 
 // Upright rows: the two source rows interpolated vertically once per column (four 16-bit channels a
 // column), then each destination pixel interpolates two neighbouring columns horizontally.
-inline void scalarUprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_t wy, uint16_t* buf) {
+inline void scalarUprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_t wTop, uint32_t wBottom,
+                               uint16_t* buf) {
   for (int c = 0; c < cols; ++c)
     for (int k = 0; k < 4; ++k)
       buf[4 * c + k] =
-          static_cast<uint16_t>(((top[c] >> (8 * k)) & 255u) * (128 - wy) + ((bottom[c] >> (8 * k)) & 255u) * wy);
+          static_cast<uint16_t>(((top[c] >> (8 * k)) & 255u) * wTop + ((bottom[c] >> (8 * k)) & 255u) * wBottom);
 }
+
+// The vertical weights of a row enlarged twice, divided by 32 (both are 32 or 96 there): the sums
+// stay small enough for the horizontal step to run in 16 bits.
+inline uint32_t twiceTop(uint32_t wy) { return (128 - wy) / 32; }
+inline uint32_t twiceBottom(uint32_t wy) { return wy / 32; }
 
 // Columns of the buffer (first column cMin, `cols` of them) outside the picture: a copy of the edge
 // column (PAD) or nothing (NONE).
@@ -122,6 +128,21 @@ inline void scalarUprightSpan(const RowJob& r, const uint16_t* buf, const int32_
   }
 }
 
+// n pixels of a row enlarged twice (UprightTables::twice), `buf` at the left column of pixel 0: pixel
+// i reads columns (i + late) / 2 and the next, 3:1 when i + late is even and 1:3 when it is odd. The
+// weights are the true 96/32 ones over 32, and the vertical sums were divided by 32, so the one
+// truncation (>> 4 here, >> 14 in general) gives the same pixel.
+inline void scalarTwiceSpan(const RowJob& r, const uint16_t* buf, int late, uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint16_t* e = buf + 4 * ((i + late) / 2);
+    const bool even = ((i + late) & 1) == 0;
+    const uint32_t wl = even ? 3 : 1, wr = even ? 1 : 3;
+    uint32_t f = 0;
+    for (int k = 0; k < 4; ++k) f |= ((e[k] * wl + e[4 + k] * wr) >> 4) << (8 * k);
+    dst[i] = blendPixel(r, f, dst[i]);
+  }
+}
+
 }  // namespace engine::span
 #endif  // ENGINE_RENDER_SPAN_SCALAR
 
@@ -140,7 +161,15 @@ void AffineRow(const span::RowJob& r, bool /*edge*/, uint32_t* dst, int n, int32
 }
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
-  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, wy, t.buf + 4 * (p.col0 - t.cMin));
+  uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
+  if (t.twice) {
+    span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, span::twiceTop(wy), span::twiceBottom(wy), at);
+    span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
+    const int late = (p.px0 + t.twiceLate) & 1;
+    span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (p.px0 + t.twiceLate) / 2), late, dst + p.px0, p.px1 - p.px0);
+    return;
+  }
+  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, 128 - wy, wy, at);
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   span::scalarUprightSpan(r, t.buf, t.off + p.px0, t.wts + p.px0, dst + p.px0, p.px1 - p.px0);
 }
@@ -465,12 +494,13 @@ HWY_INLINE V16 LoadColumns(const uint8_t* base, const int32_t* off) {
 
 // The two source rows of one destination row of an upright picture, interpolated vertically with
 // weight wy into `buf` (four 16-bit channels per column) for the columns [0, cols) of `top`/`bottom`.
-void UprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_t wy, uint16_t* buf) {
+void UprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_t wTop, uint32_t wBottom,
+                  uint16_t* buf) {
   const D8 d8;
   const hn::Half<D8> dh8;
   const D16 d16;
   const int N = static_cast<int>(hn::Lanes(D32()));
-  const V16 w = hn::Set(d16, static_cast<uint16_t>(wy)), iw = hn::Set(d16, static_cast<uint16_t>(128 - wy));
+  const V16 w = hn::Set(d16, static_cast<uint16_t>(wBottom)), iw = hn::Set(d16, static_cast<uint16_t>(wTop));
   int c = 0;
   for (; c + N <= cols; c += N) {
     const V8 t = hn::LoadU(d8, reinterpret_cast<const uint8_t*>(top + c));
@@ -482,9 +512,7 @@ void UprightBuild(const uint32_t* top, const uint32_t* bottom, int cols, uint32_
     hn::StoreU(lo, d16, buf + 4 * c);
     hn::StoreU(hi, d16, buf + 4 * c + 2 * N);
   }
-  for (; c < cols; ++c)
-    for (int k = 0; k < 4; ++k)
-      buf[4 * c + k] = static_cast<uint16_t>(((top[c] >> (8 * k)) & 255u) * (128 - wy) + ((bottom[c] >> (8 * k)) & 255u) * wy);
+  span::scalarUprightBuild(top + c, bottom + c, cols - c, wTop, wBottom, buf + 4 * c);
 }
 
 // n pixels of an upright row: pixel i interpolates the buffer's columns at byte offset off[i] and the
@@ -527,6 +555,48 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
   }
 }
 
+// n pixels of a row enlarged twice, `buf` at the left column of pixel 0, which is weighted 3:1 (see
+// UprightTables::twice). Pixels 2p and 2p + 1 read columns p and p + 1 alone, as (3a + b, a + 3b) / 16:
+// one 16-byte load gives a pixel pair in the blend's quad layout, without tables or 32-bit sums.
+template <int kOp, bool kMod>
+HWY_NOINLINE void TwiceSpan(const span::RowJob& r, const uint16_t* buf, uint32_t* HWY_RESTRICT dst, int n) {
+  const D8 d8;
+  const D16 d16;
+  const int N = static_cast<int>(hn::Lanes(D32()));
+  const int blocks = N / 4;
+  const Shared sh = MakeShared(r);
+  // Columns a and b (four 16-bit channels each) -> a0 b0 a1 b1 ... and b0 a0 b1 a1 ...
+  alignas(16) static constexpr uint8_t kNear[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
+  alignas(16) static constexpr uint8_t kFar[16] = {8, 9, 0, 1, 10, 11, 2, 3, 12, 13, 4, 5, 14, 15, 6, 7};
+  const V8 nearIdx = hn::LoadDup128(d8, kNear), farIdx = hn::LoadDup128(d8, kFar);
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(buf);
+  auto pixelPairs = [&](V16 columns) {
+    const V16 nearer = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), nearIdx));
+    const V16 farther = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), farIdx));
+    return hn::ShiftRight<4>(hn::Add(hn::Add(nearer, hn::ShiftLeft<1>(nearer)), farther));
+  };
+  alignas(64) int32_t offA[HWY_MAX_BYTES / 16], offB[HWY_MAX_BYTES / 16];
+  alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
+  for (int i = 0; i < n; i += N) {
+    // Quad layout: block b of the first vector holds pixels 4b and 4b + 1 (the pair on column
+    // i / 2 + 2b), of the second pixels 4b + 2 and 4b + 3.
+    for (int b = 0; b < blocks; ++b) {
+      offA[b] = 8 * (i / 2 + 2 * b);
+      offB[b] = offA[b] + 8;
+    }
+    const V16 ca = LoadColumns(base, offA), cb = LoadColumns(base, offB);
+    if (kOp != span::kSrc && hn::AllTrue(d16, hn::Eq(hn::Or(ca, cb), hn::Zero(d16)))) continue;
+    const int valid = std::min(N, n - i);
+    uint8_t* out = reinterpret_cast<uint8_t*>(dst + i);
+    if (valid < N) {
+      std::memcpy(tmp, dst + i, static_cast<std::size_t>(valid) * 4);
+      out = reinterpret_cast<uint8_t*>(tmp);
+    }
+    BlendStore<kOp, kMod>(sh, pixelPairs(ca), pixelPairs(cb), out);
+    if (valid < N) std::memcpy(dst + i, tmp, static_cast<std::size_t>(valid) * 4);
+  }
+}
+
 template <int kOp, bool kMod>
 HWY_NOINLINE void CopySpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, const uint32_t* HWY_RESTRICT src, int n) {
   const D8 d8;
@@ -555,6 +625,7 @@ HWY_NOINLINE void CopySpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, co
 
 using AffineFn = void (*)(const span::RowJob&, uint32_t*, int, int32_t, int32_t);
 using UprightFn = void (*)(const span::RowJob&, const uint16_t*, const int32_t*, const uint32_t*, uint32_t*, int);
+using TwiceFn = void (*)(const span::RowJob&, const uint16_t*, uint32_t*, int);
 using CopyFn = void (*)(const span::RowJob&, uint32_t*, const uint32_t*, int);
 
 #define ENGINE_SPAN_PICK(name, kMod, op)                       \
@@ -588,6 +659,10 @@ UprightFn PickUpright(int op) {
   ENGINE_SPAN_PICK(UprightSpan, kMod, op)
 }
 template <bool kMod>
+TwiceFn PickTwice(int op) {
+  ENGINE_SPAN_PICK(TwiceSpan, kMod, op)
+}
+template <bool kMod>
 CopyFn PickCopy(int op) {
   ENGINE_SPAN_PICK(CopySpan, kMod, op)
 }
@@ -603,7 +678,22 @@ void AffineRow(const span::RowJob& r, bool edge, uint32_t* dst, int n, int32_t x
 
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
-  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, wy, t.buf + 4 * (p.col0 - t.cMin));
+  uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
+  if (t.twice) {
+    UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, span::twiceTop(wy), span::twiceBottom(wy), at);
+    span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
+    // The vector loop starts on a pixel weighted 3:1; a pixel before it is drawn alone.
+    int i = p.px0;
+    if ((i + t.twiceLate) & 1) {
+      span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), 1, dst + i, 1);
+      ++i;
+    }
+    if (i < p.px1)
+      (r.modulate ? PickTwice<true>(r.op) : PickTwice<false>(r.op))(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2),
+                                                                  dst + i, p.px1 - i);
+    return;
+  }
+  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, 128 - wy, wy, at);
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off + p.px0, t.wide + 4 * p.px0,
                                                                     dst + p.px0, p.px1 - p.px0);
@@ -784,6 +874,14 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     const Range touch = pad ? Range{0, w} : solve(x, r.ux, -one, one * r.width, w);
     if (touch.empty()) return true;
     const int n = touch.end - touch.begin;
+    // Enlarged exactly twice (the 16.16 steps are exact halves) with the first sample point a quarter
+    // texel from a column: every weight along the row and down the rows (y steps by the same exact
+    // half in each row) is 32 or 96. Columns are used unclamped, so PAD pictures must not reach past
+    // their edge column.
+    const int32_t xs = x + touch.begin * r.ux;
+    const bool twice = r.ux == pixman_fixed_1 / 2 && tr.matrix[1][1] == pixman_fixed_1 / 2 &&
+                       ((xs >> 9) & 63) == 32 && ((y >> 9) & 63) == 32 && (xs >> 16) >= -1 &&
+                       ((xs + (n - 1) * r.ux) >> 16) <= r.width - 1;
     const std::size_t padded = (static_cast<std::size_t>(n) + 63) & ~std::size_t{63};
     thread_local std::vector<int32_t> off;
     thread_local std::vector<uint32_t> wts, wide;
@@ -793,7 +891,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     colOf.assign(static_cast<std::size_t>(n), 0);
     off.assign(padded, 0);
     wts.assign(padded, 0);
-    wide.assign(4 * padded, 0);
+    wide.assign(twice ? 0 : 4 * padded, 0);
     // The columns are monotonic in i: the two ends bound them.
     const int32_t xFirst = std::clamp((x + touch.begin * r.ux) >> 16, -1, r.width - 1);
     const int32_t xLast = std::clamp((x + (touch.end - 1) * r.ux) >> 16, -1, r.width - 1);
@@ -816,7 +914,7 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       colOf[static_cast<std::size_t>(i)] = xi;
       off[k] = (xi - cMin) * 8;
       wts[k] = (128 - wx) | (wx << 16);
-      std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
+      if (!twice) std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
     }
     span::UprightTables t;
     t.cMin = cMin;
@@ -830,6 +928,9 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     t.off = off.data();
     t.wts = wts.data();
     t.wide = wide.data();
+    t.twice = twice;
+    t.twiceCol = (xs >> 16) - cMin;
+    t.twiceLate = ((xs >> 15) & 1) != 0;  // pixel 0 weighted 1:3 (96 on its right column)
     if (!pad && zeros.size() < static_cast<std::size_t>(r.width)) zeros.assign(static_cast<std::size_t>(r.width), 0);
     auto rowPtr = [&](int yi) -> const uint32_t* {
       if (pad) yi = std::clamp(yi, 0, r.height - 1);

@@ -1,6 +1,8 @@
 // The span loops (engine/render/SpanComposite) against pixman drawing the same commands: a table of
 // transforms, modulate colours, blend pairs and colour masks, each drawn once through the span loops
-// and once through the reference composite, and the frames compared channel by channel.
+// and once through the reference composite, and the frames compared channel by channel. The loops
+// claim pixman's results to the bit, so the bound is no step at all (the renderer's contract allows
+// one; a rounding slip in a loop would hide under it).
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
@@ -140,6 +142,10 @@ std::vector<Case> table() {
       {"half a degree over a wide box", 48.4, 41.1, 2.1, 1.9, 0.5},
       {"half a degree back over a wide box", 47.6, 40.9, 2.1, 1.9, -0.5},
       {"enlarged twice at a fraction", 48.37, 41.81, 2.0, 2.0, 0},
+      // Cut by the window's left and top edges an odd number of pixels in: rows and columns start on
+      // the other quarter texel.
+      {"enlarged twice, cut an odd number of pixels in", 37.0, 57.0, 2.0, 2.0, 0},
+      {"enlarged twice, cut an odd number of pixels in at the bottom right", 77.0, 27.0, 2.0, 2.0, 0},
       {"enlarged one and a half times at a fraction", 47.62, 40.14, 1.5, 1.5, 0},
       {"enlarged twice across, one and a half down, at a fraction", 46.91, 42.33, 2.0, 1.5, 0},
   };
@@ -230,7 +236,7 @@ TEST(RenderSpans, MatchPixmanOverTheTableOfDraws) {
     const std::vector<uint32_t> spans = draw(c, true);
     if (spans != background()) ++changed;
     std::string where;
-    EXPECT_LE(maxStep(spans, reference, &where), 1) << c.name << ": " << where;
+    EXPECT_LE(maxStep(spans, reference, &where), 0) << c.name << ": " << where;
   }
   // The table draws something nearly everywhere (a few placements show a picture off the window), and
   // most of it through the span loops: pixman keeps quarter turns (nearest sampling) and pictures
@@ -253,7 +259,7 @@ TEST(RenderSpans, EverySimdTargetMatchesPixman) {
     EXPECT_EQ(name, hwy::TargetName(target));
     for (size_t i = 0; i < cases.size(); i += 3) {
       std::string where;
-      EXPECT_LE(maxStep(draw(cases[i], true), draw(cases[i], false), &where), 1)
+      EXPECT_LE(maxStep(draw(cases[i], true), draw(cases[i], false), &where), 0)
           << name << ": " << cases[i].name << ": " << where;
     }
   }
@@ -267,7 +273,7 @@ TEST(RenderSpans, BandEdgesDoNotChangeThePicture) {
     const std::vector<uint32_t> reference = draw(c, false);
     for (int rows : {1, 5, 16}) {
       std::string where;
-      EXPECT_LE(maxStep(draw(c, true, rows), reference, &where), 1) << c.name << ", bands of " << rows << ": " << where;
+      EXPECT_LE(maxStep(draw(c, true, rows), reference, &where), 0) << c.name << ", bands of " << rows << ": " << where;
     }
   }
 }
@@ -292,7 +298,7 @@ TEST(RenderSpans, RecordedFrameOfManyDrawsMatches) {
     return std::vector<uint32_t>(target->data(), target->data() + static_cast<size_t>(kW) * kH);
   };
   std::string where;
-  EXPECT_LE(maxStep(frame(true), frame(false), &where), 1) << where;
+  EXPECT_LE(maxStep(frame(true), frame(false), &where), 0) << where;
 }
 
 // A recorded frame skips what later opaque copies overwrite; the picture must be the one drawn command
@@ -391,8 +397,8 @@ void expectSparseDrawsMatch(const RefPtr<Texture2D>& tex, const char* what) {
           c.modulate = m;
           c.blend = b;
           std::string where;
-          EXPECT_LE(maxStep(draw(c, true), draw(c, false), &where), 1) << c.name << ": " << where;
-          EXPECT_LE(maxStep(draw(c, true, 4), draw(c, false), &where), 1) << c.name << ", bands of 4: " << where;
+          EXPECT_LE(maxStep(draw(c, true), draw(c, false), &where), 0) << c.name << ": " << where;
+          EXPECT_LE(maxStep(draw(c, true, 4), draw(c, false), &where), 0) << c.name << ", bands of 4: " << where;
         }
 }
 
