@@ -563,28 +563,22 @@ HWY_NOINLINE void TwiceSpan(const span::RowJob& r, const uint16_t* buf, uint32_t
   const D8 d8;
   const D16 d16;
   const int N = static_cast<int>(hn::Lanes(D32()));
-  const int blocks = N / 4;
   const Shared sh = MakeShared(r);
   // Columns a and b (four 16-bit channels each) -> a0 b0 a1 b1 ... and b0 a0 b1 a1 ...
   alignas(16) static constexpr uint8_t kNear[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   alignas(16) static constexpr uint8_t kFar[16] = {8, 9, 0, 1, 10, 11, 2, 3, 12, 13, 4, 5, 14, 15, 6, 7};
   const V8 nearIdx = hn::LoadDup128(d8, kNear), farIdx = hn::LoadDup128(d8, kFar);
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(buf);
   auto pixelPairs = [&](V16 columns) {
     const V16 nearer = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), nearIdx));
     const V16 farther = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), farIdx));
     return hn::ShiftRight<4>(hn::Add(hn::Add(nearer, hn::ShiftLeft<1>(nearer)), farther));
   };
-  alignas(64) int32_t offA[HWY_MAX_BYTES / 16], offB[HWY_MAX_BYTES / 16];
   alignas(64) uint32_t tmp[HWY_MAX_BYTES / 4];
   for (int i = 0; i < n; i += N) {
-    // Quad layout: block b of the first vector holds pixels 4b and 4b + 1 (the pair on column
-    // i / 2 + 2b), of the second pixels 4b + 2 and 4b + 3.
-    for (int b = 0; b < blocks; ++b) {
-      offA[b] = 8 * (i / 2 + 2 * b);
-      offB[b] = offA[b] + 8;
-    }
-    const V16 ca = LoadColumns(base, offA), cb = LoadColumns(base, offB);
+    // Quad layout: block b of the first vector holds pixels 4b and 4b + 1 (the pair on columns
+    // i / 2 + 2b and the next), of the second pixels 4b + 2 and 4b + 3 (one column on): two plain
+    // loads of consecutive columns.
+    const V16 ca = hn::LoadU(d16, buf + 4 * (i / 2)), cb = hn::LoadU(d16, buf + 4 * (i / 2 + 1));
     if (kOp != span::kSrc && hn::AllTrue(d16, hn::Eq(hn::Or(ca, cb), hn::Zero(d16)))) continue;
     const int valid = std::min(N, n - i);
     uint8_t* out = reinterpret_cast<uint8_t*>(dst + i);
