@@ -10,14 +10,7 @@
 
 #include "BenchGame.h"
 #include "Globals.h"
-#include "HelloWorld.h"
 #include "Phase1_PaintView.h"
-#include "Phase2_Crain.h"
-#include "Phase3_JCB.h"
-#include "Phase5_Terrace_View.h"
-#include "Phase6_roadClean.h"
-#include "RCC_View.h"
-#include "Zozera_Rurovad_Ede.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SimulatedAudioEngine.h"
 #include "engine/base/FileUtils.h"
@@ -32,29 +25,14 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/AllScenes.h"
 
 using namespace engine;
 
 namespace {
 
-struct SceneEntry {
-  const char* name;
-  Scene* (*build)();
-};
-
-const std::vector<SceneEntry>& scenes() {
-  static const std::vector<SceneEntry> all = {
-      {"HelloWorld", &HelloWorld::scene},
-      {"Zozera_Rurovad_Ede", &Zozera_Rurovad_Ede::scene},
-      {"Phase1_PaintView", &Phase1_PaintView::scene},
-      {"Phase2_Crain", &Phase2_Crain::scene},
-      {"Phase3_JCB", &Phase3_JCB::scene},
-      {"RCC_View", &RCC_View::scene},
-      {"Phase5_Terrace_View", &Phase5_Terrace_View::scene},
-      {"Phase6_roadClean", &Phase6_roadClean::scene},
-  };
-  return all;
-}
+using testing_support::allScenes;
+using testing_support::SceneEntry;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -186,15 +164,15 @@ void BM_PaintLongStroke(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const SceneEntry& s : scenes())
-    benchmark::RegisterBenchmark((std::string("BM_SceneBuild/") + s.name).c_str(), BM_SceneBuild, s.build)
+  for (const SceneEntry& s : allScenes())
+    benchmark::RegisterBenchmark((std::string("BM_SceneBuild/") + s.name).c_str(), BM_SceneBuild, s.make)
         ->ArgName("cold")
         ->Arg(0)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond);
   // threads 0 = one per core.
-  for (const SceneEntry& s : scenes()) {
-    auto* b = benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), BM_SceneFrame, s.build);
+  for (const SceneEntry& s : allScenes()) {
+    auto* b = benchmark::RegisterBenchmark((std::string("BM_SceneFrame/") + s.name).c_str(), BM_SceneFrame, s.make);
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{2048, 1536}})
       for (int threads : {0, 1}) b->Args({w, h, threads});
     b->Unit(benchmark::kMillisecond)->UseRealTime();

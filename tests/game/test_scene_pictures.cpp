@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "Globals.h"
-#include "HelloWorld.h"
-#include "Phase1_PaintView.h"
-#include "Phase2_Crain.h"
-#include "Phase3_JCB.h"
-#include "Phase5_Terrace_View.h"
-#include "Phase6_roadClean.h"
-#include "RCC_View.h"
-#include "Zozera_Rurovad_Ede.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/AllScenes.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
@@ -76,21 +69,7 @@ struct ScenePicturesTest : GameFixture {
 };
 
 TEST_F(ScenePicturesTest, ColdBuildsMatchDecodingOnTheSpot) {
-  struct Entry {
-    const char* name;
-    Scene* (*make)();
-  };
-  const Entry scenes[] = {
-      {"HelloWorld", &HelloWorld::scene},
-      {"Zozera_Rurovad_Ede", &Zozera_Rurovad_Ede::scene},
-      {"Phase1_PaintView", &Phase1_PaintView::scene},
-      {"Phase2_Crain", &Phase2_Crain::scene},
-      {"Phase3_JCB", &Phase3_JCB::scene},
-      {"RCC_View", &RCC_View::scene},
-      {"Phase5_Terrace_View", &Phase5_Terrace_View::scene},
-      {"Phase6_roadClean", &Phase6_roadClean::scene},
-  };
-  for (const Entry& e : scenes) {
+  for (const testing_support::SceneEntry& e : testing_support::allScenes()) {
     SCOPED_TRACE(e.name);
     const Built onTheSpot = build(e.make, false);
     const Built pooled = build(e.make, true);
