@@ -128,17 +128,31 @@ inline void scalarUprightSpan(const RowJob& r, const uint16_t* buf, const int32_
   }
 }
 
-// n pixels of a row enlarged twice (UprightTables::twice), `buf` at the left column of pixel 0: pixel
-// i reads columns (i + late) / 2 and the next, 3:1 when i + late is even and 1:3 when it is odd. The
-// weights are the true 96/32 ones over 32, and the vertical sums were divided by 32, so the one
-// truncation (>> 4 here, >> 14 in general) gives the same pixel.
-inline void scalarTwiceSpan(const RowJob& r, const uint16_t* buf, int late, uint32_t* dst, int n) {
+// The horizontal weights (left, right) of the first and the second pixel of a pair in a row enlarged
+// twice, and the truncation after them: the pixman weights and >> 14 in general; on quarter texels
+// (first weight 32) with the vertical sums divided by 32 too, (3, 1), (1, 3) and >> 4, which give the
+// same pixel in 16 bits.
+struct TwiceWeights {
+  uint32_t firstLeft, firstRight, secondLeft, secondRight, shift;
+};
+inline TwiceWeights twiceWeights(int weight, bool quarter) {
+  if (quarter) return {3, 1, 1, 3, 4};
+  const auto w = static_cast<uint32_t>(weight);
+  return {128 - w, w, 64 - w, 64 + w, 14};
+}
+// Whether a row of a picture enlarged twice with first weight `weight` runs on quarter texels.
+inline bool twiceQuarter(int weight, uint32_t wy) { return weight == 32 && (wy & 63u) == 32; }
+
+// n pixels of a row enlarged twice (UprightTables::twice), `buf` at the left column of pixel 0, the
+// first of its pair when late is 0, the second when it is 1.
+inline void scalarTwiceSpan(const RowJob& r, const uint16_t* buf, int late, const TwiceWeights& tw, uint32_t* dst,
+                            int n) {
   for (int i = 0; i < n; ++i) {
     const uint16_t* e = buf + 4 * ((i + late) / 2);
-    const bool even = ((i + late) & 1) == 0;
-    const uint32_t wl = even ? 3 : 1, wr = even ? 1 : 3;
+    const bool first = ((i + late) & 1) == 0;
+    const uint32_t wl = first ? tw.firstLeft : tw.secondLeft, wr = first ? tw.firstRight : tw.secondRight;
     uint32_t f = 0;
-    for (int k = 0; k < 4; ++k) f |= ((e[k] * wl + e[4 + k] * wr) >> 4) << (8 * k);
+    for (int k = 0; k < 4; ++k) f |= ((e[k] * wl + e[4 + k] * wr) >> tw.shift) << (8 * k);
     dst[i] = blendPixel(r, f, dst[i]);
   }
 }
@@ -162,14 +176,16 @@ void AffineRow(const span::RowJob& r, bool /*edge*/, uint32_t* dst, int n, int32
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
   uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
+  const bool quarter = t.twice && span::twiceQuarter(t.twiceWeight, wy);
+  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, quarter ? span::twiceTop(wy) : 128 - wy,
+                           quarter ? span::twiceBottom(wy) : wy, at);
   if (t.twice) {
-    span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, span::twiceTop(wy), span::twiceBottom(wy), at);
     span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
     const int late = (p.px0 + t.twiceLate) & 1;
-    span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (p.px0 + t.twiceLate) / 2), late, dst + p.px0, p.px1 - p.px0);
+    span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (p.px0 + t.twiceLate) / 2), late,
+                          span::twiceWeights(t.twiceWeight, quarter), dst + p.px0, p.px1 - p.px0);
     return;
   }
-  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, 128 - wy, wy, at);
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   span::scalarUprightSpan(r, t.buf, t.off + p.px0, t.wts + p.px0, dst + p.px0, p.px1 - p.px0);
 }
@@ -555,21 +571,30 @@ HWY_NOINLINE void UprightSpan(const span::RowJob& r, const uint16_t* buf, const 
   }
 }
 
-// n pixels of a row enlarged twice, `buf` at the left column of pixel 0, which is weighted 3:1 (see
-// UprightTables::twice). Pixels 2p and 2p + 1 read columns p and p + 1 alone, as (3a + b, a + 3b) / 16:
-// one 16-byte load gives a pixel pair in the blend's quad layout, without tables or 32-bit sums.
-template <int kOp, bool kMod>
-HWY_NOINLINE void TwiceSpan(const span::RowJob& r, const uint16_t* buf, uint32_t* HWY_RESTRICT dst, int n) {
+// n pixels of a row enlarged twice, `buf` at the left column of pixel 0, the first of its pair (see
+// UprightTables::twice); `weight` is the first pixel's weight on its right column. Pixels 2p and
+// 2p + 1 read columns p and p + 1 alone: one 16-byte load gives a pixel pair in the blend's quad
+// layout. On quarter texels (kQuarter: the vertical sums divided by 32) the pair is
+// (3a + b, a + 3b) / 16 in 16 bits; otherwise the channels are paired and multiplied by the first
+// and the second pixel's weights in 32 bits.
+template <int kOp, bool kMod, bool kQuarter>
+HWY_NOINLINE void TwiceSpan(const span::RowJob& r, const uint16_t* buf, int weight, uint32_t* HWY_RESTRICT dst,
+                            int n) {
   const D8 d8;
   const D16 d16;
-  const int N = static_cast<int>(hn::Lanes(D32()));
+  const D32 d32;
+  const int N = static_cast<int>(hn::Lanes(d32));
   const Shared sh = MakeShared(r);
   // Columns a and b (four 16-bit channels each) -> a0 b0 a1 b1 ... and b0 a0 b1 a1 ...
   alignas(16) static constexpr uint8_t kNear[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   alignas(16) static constexpr uint8_t kFar[16] = {8, 9, 0, 1, 10, 11, 2, 3, 12, 13, 4, 5, 14, 15, 6, 7};
   const V8 nearIdx = hn::LoadDup128(d8, kNear), farIdx = hn::LoadDup128(d8, kFar);
-  auto pixelPairs = [&](V16 columns) {
-    const V16 nearer = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), nearIdx));
+  const auto w = static_cast<uint32_t>(weight);
+  const V16 first = hn::BitCast(d16, hn::Set(d32, (128 - w) | (w << 16)));
+  const V16 second = hn::BitCast(d16, hn::Set(d32, (64 - w) | ((64 + w) << 16)));
+  auto near = [&](V16 columns) { return hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), nearIdx)); };
+  auto quarterPairs = [&](V16 columns) {
+    const V16 nearer = near(columns);
     const V16 farther = hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(d8, columns), farIdx));
     return hn::ShiftRight<4>(hn::Add(hn::Add(nearer, hn::ShiftLeft<1>(nearer)), farther));
   };
@@ -586,9 +611,27 @@ HWY_NOINLINE void TwiceSpan(const span::RowJob& r, const uint16_t* buf, uint32_t
       std::memcpy(tmp, dst + i, static_cast<std::size_t>(valid) * 4);
       out = reinterpret_cast<uint8_t*>(tmp);
     }
-    BlendStore<kOp, kMod>(sh, pixelPairs(ca), pixelPairs(cb), out);
+    V16 fa, fb;
+    if constexpr (kQuarter) {
+      fa = quarterPairs(ca);
+      fb = quarterPairs(cb);
+    } else {
+      const V16 pa = near(ca), pb = near(cb);
+      const VI32 res[4] = {Horizontal(pa, first), Horizontal(pa, second), Horizontal(pb, first),
+                           Horizontal(pb, second)};
+      Narrow(res, &fa, &fb);
+    }
+    BlendStore<kOp, kMod>(sh, fa, fb, out);
     if (valid < N) std::memcpy(dst + i, tmp, static_cast<std::size_t>(valid) * 4);
   }
+}
+template <int kOp, bool kMod>
+HWY_NOINLINE void TwiceQuarterSpan(const span::RowJob& r, const uint16_t* buf, int weight, uint32_t* dst, int n) {
+  TwiceSpan<kOp, kMod, true>(r, buf, weight, dst, n);
+}
+template <int kOp, bool kMod>
+HWY_NOINLINE void TwiceAnySpan(const span::RowJob& r, const uint16_t* buf, int weight, uint32_t* dst, int n) {
+  TwiceSpan<kOp, kMod, false>(r, buf, weight, dst, n);
 }
 
 template <int kOp, bool kMod>
@@ -619,7 +662,7 @@ HWY_NOINLINE void CopySpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, co
 
 using AffineFn = void (*)(const span::RowJob&, uint32_t*, int, int32_t, int32_t);
 using UprightFn = void (*)(const span::RowJob&, const uint16_t*, const int32_t*, const uint32_t*, uint32_t*, int);
-using TwiceFn = void (*)(const span::RowJob&, const uint16_t*, uint32_t*, int);
+using TwiceFn = void (*)(const span::RowJob&, const uint16_t*, int, uint32_t*, int);
 using CopyFn = void (*)(const span::RowJob&, uint32_t*, const uint32_t*, int);
 
 #define ENGINE_SPAN_PICK(name, kMod, op)                       \
@@ -653,8 +696,11 @@ UprightFn PickUpright(int op) {
   ENGINE_SPAN_PICK(UprightSpan, kMod, op)
 }
 template <bool kMod>
-TwiceFn PickTwice(int op) {
-  ENGINE_SPAN_PICK(TwiceSpan, kMod, op)
+TwiceFn PickTwice(int op, bool quarter) {
+  if (quarter) {
+    ENGINE_SPAN_PICK(TwiceQuarterSpan, kMod, op)
+  }
+  ENGINE_SPAN_PICK(TwiceAnySpan, kMod, op)
 }
 template <bool kMod>
 CopyFn PickCopy(int op) {
@@ -673,22 +719,23 @@ void AffineRow(const span::RowJob& r, bool edge, uint32_t* dst, int n, int32_t x
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
   uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
+  const bool quarter = t.twice && span::twiceQuarter(t.twiceWeight, wy);
+  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, quarter ? span::twiceTop(wy) : 128 - wy,
+               quarter ? span::twiceBottom(wy) : wy, at);
+  span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   if (t.twice) {
-    UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, span::twiceTop(wy), span::twiceBottom(wy), at);
-    span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
-    // The vector loop starts on a pixel weighted 3:1; a pixel before it is drawn alone.
+    // The vector loops start on the first pixel of a pair; a pixel before it is drawn alone.
     int i = p.px0;
     if ((i + t.twiceLate) & 1) {
-      span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), 1, dst + i, 1);
+      span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), 1,
+                            span::twiceWeights(t.twiceWeight, quarter), dst + i, 1);
       ++i;
     }
-    if (i < p.px1)
-      (r.modulate ? PickTwice<true>(r.op) : PickTwice<false>(r.op))(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2),
-                                                                  dst + i, p.px1 - i);
+    if (i >= p.px1) return;
+    (r.modulate ? PickTwice<true>(r.op, quarter) : PickTwice<false>(r.op, quarter))(
+        r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), t.twiceWeight, dst + i, p.px1 - i);
     return;
   }
-  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, 128 - wy, wy, at);
-  span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off + p.px0, t.wide + 4 * p.px0,
                                                                     dst + p.px0, p.px1 - p.px0);
 }
@@ -868,14 +915,10 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     const Range touch = pad ? Range{0, w} : solve(x, r.ux, -one, one * r.width, w);
     if (touch.empty()) return true;
     const int n = touch.end - touch.begin;
-    // Enlarged exactly twice (the 16.16 steps are exact halves) with the first sample point a quarter
-    // texel from a column: every weight along the row and down the rows (y steps by the same exact
-    // half in each row) is 32 or 96. Columns are used unclamped, so PAD pictures must not reach past
-    // their edge column.
+    // Enlarged exactly twice across (the 16.16 step is an exact half): columns are used unclamped,
+    // so PAD pictures must not reach past their edge column.
     const int32_t xs = x + touch.begin * r.ux;
-    const bool twice = r.ux == pixman_fixed_1 / 2 && tr.matrix[1][1] == pixman_fixed_1 / 2 &&
-                       ((xs >> 9) & 63) == 32 && ((y >> 9) & 63) == 32 && (xs >> 16) >= -1 &&
-                       ((xs + (n - 1) * r.ux) >> 16) <= r.width - 1;
+    const bool twice = r.ux == pixman_fixed_1 / 2 && (xs >> 16) >= -1 && ((xs + (n - 1) * r.ux) >> 16) <= r.width - 1;
     const std::size_t padded = (static_cast<std::size_t>(n) + 63) & ~std::size_t{63};
     thread_local std::vector<int32_t> off;
     thread_local std::vector<uint32_t> wts, wide;
@@ -924,7 +967,8 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     t.wide = wide.data();
     t.twice = twice;
     t.twiceCol = (xs >> 16) - cMin;
-    t.twiceLate = ((xs >> 15) & 1) != 0;  // pixel 0 weighted 1:3 (96 on its right column)
+    t.twiceLate = ((xs >> 15) & 1) != 0;  // pixel 0 is the second of its pair
+    t.twiceWeight = (xs >> 9) & 63;
     if (!pad && zeros.size() < static_cast<std::size_t>(r.width)) zeros.assign(static_cast<std::size_t>(r.width), 0);
     auto rowPtr = [&](int yi) -> const uint32_t* {
       if (pad) yi = std::clamp(yi, 0, r.height - 1);

@@ -10,8 +10,9 @@
 // as pixman's MUL_UN8 does. The loops are written with Highway, compiled for every x86-64 SIMD level
 // (SSSE3, SSE4, AVX2, AVX-512, and plain C++ for the baseline) and picked at run time. Upright
 // pictures interpolate each destination row from one vertically blended copy of the two source rows;
-// turned ones fetch their texel pairs per pixel. Pictures enlarged exactly twice on quarter-texel
-// sample points (1x pictures in a 2x window) have weights of 32 and 96 only and run in 16 bits. Steps whose texels are all transparent black leave
+// turned ones fetch their texel pairs per pixel. Pictures enlarged exactly twice across (1x pictures
+// in a 2x window) need no per-pixel tables; on quarter-texel sample points their weights are 32 and
+// 96 only and they run in 16 bits. Steps whose texels are all transparent black leave
 // the destination alone, and opaque fragments over it replace it without reading it. Rows and runs of
 // pixels that can read only transparent black (as the picture's row spans tell) are not visited.
 #include <cstdint>
@@ -56,12 +57,13 @@ struct UprightTables {
   const int32_t* off = nullptr;   // per pixel: byte offset of its left column in buf (padded to 64)
   const uint32_t* wts = nullptr;  // per pixel: (128 - wx) | wx << 16
   const uint32_t* wide = nullptr; // the same, four times a pixel (one per channel)
-  // Enlarged exactly twice with every sample point on a quarter texel (1x pictures in a 2x window):
-  // all weights are 32 or 96, and the row is drawn from the columns alone, without off/wts/wide.
-  // Pixel i then reads buffer columns twiceCol + (i + twiceLate) / 2 and the next one, weighted 3:1
-  // when i + twiceLate is even, 1:3 when it is odd.
+  // Enlarged exactly twice across (the 16.16 step is an exact half): pixels come in pairs that read
+  // the same two columns, the first with weight twiceWeight (< 64) on its right column, the second
+  // with twiceWeight + 64, and the row is drawn from the columns alone, without off/wts/wide.
+  // Pixel i reads buffer columns twiceCol + (i + twiceLate) / 2 and the next one; it is the first
+  // of its pair when i + twiceLate is even.
   bool twice = false;
-  int twiceCol = 0, twiceLate = 0;
+  int twiceCol = 0, twiceLate = 0, twiceWeight = 0;
 };
 
 // The part of an upright row that is drawn: pixels px0 .. px1 - 1 (px0 a multiple of the vector
