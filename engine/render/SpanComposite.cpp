@@ -366,17 +366,16 @@ HWY_INLINE void Narrow(const VI32 res[4], V16* fa, V16* fb) {
   *fb = hn::BitCast(d16, hn::Or(res[2], hn::ShiftLeft<16>(res[3])));
 }
 
-// For each interpolation vector q: the permutation that spreads the 32-bit value of the pixel that
-// block b holds (4b + q) over the block's four 32-bit lanes.
-struct Spread {
-  decltype(hn::IndicesFromVec(D32(), hn::Zero(D32()))) idx[4];
-};
-HWY_INLINE Spread MakeSpread() {
-  const D32 d32;
-  const auto base = hn::ShiftLeft<2>(hn::ShiftRight<2>(hn::Iota(d32, 0)));
-  Spread s;
-  for (uint32_t q = 0; q < 4; ++q) s.idx[q] = hn::IndicesFromVec(d32, hn::Add(base, hn::Set(d32, q)));
-  return s;
+// Interpolation vector q of a turned picture's step: the texel pairs `top` and `bottom`, block b
+// holding pixel 4b + q, whose weights (128 - wx, wx) and (wy, wy) are lane q of the block in
+// pairX and pairY (pixels in lane order).
+template <int q>
+HWY_INLINE VI32 InterpolatePixels(V16 top, V16 bottom, hn::Vec<D32> pairX, hn::Vec<D32> pairY) {
+  const D16 d16;
+  const V16 wy = hn::BitCast(d16, hn::Broadcast<q>(pairY));
+  // Vertical: at most 255 * 128, exact in 16 bits.
+  const V16 vertical = hn::Add(hn::Mul(top, hn::Sub(hn::Set(d16, 128), wy)), hn::Mul(bottom, wy));
+  return Horizontal(vertical, hn::BitCast(d16, hn::Broadcast<q>(pairX)));
 }
 
 // n pixels of a row through an affine transform; (x, y) is the first one's sample point moved half a
@@ -391,9 +390,7 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
   const hn::Repartition<uint64_t, D32> d64;
   const int N = static_cast<int>(hn::Lanes(d32));
   const Shared sh = MakeShared(r);
-  const Spread spread = MakeSpread();
   const V8 pairIdx = hn::LoadDup128(d8, kPairChannels);
-  const V16 k128 = hn::Set(d16, 128);
   const VI32 k127 = hn::Set(di32, 127), k128x = hn::Set(di32, 128);
 
   VI32 x32 = hn::Add(hn::Set(di32, x), hn::Mul(hn::Iota(di32, 0), hn::Set(di32, r.ux)));
@@ -475,13 +472,10 @@ HWY_NOINLINE void AffineSpan(const span::RowJob& r, uint32_t* HWY_RESTRICT dst, 
                       hn::PromoteTo(d16, hn::LowerHalf(dh8, t1)), hn::PromoteTo(d16, hn::UpperHalf(dh8, t1))};
     const V16 b[4] = {hn::PromoteTo(d16, hn::LowerHalf(dh8, b0)), hn::PromoteTo(d16, hn::UpperHalf(dh8, b0)),
                       hn::PromoteTo(d16, hn::LowerHalf(dh8, b1)), hn::PromoteTo(d16, hn::UpperHalf(dh8, b1))};
-    HWY_UNROLL(4)
-    for (int q = 0; q < 4; ++q) {
-      const V16 wyq = hn::BitCast(d16, hn::TableLookupLanes(pairY, spread.idx[q]));
-      const V16 pw = hn::BitCast(d16, hn::TableLookupLanes(pairX, spread.idx[q]));
-      // Vertical: at most 255 * 128, exact in 16 bits.
-      res[q] = Horizontal(hn::Add(hn::Mul(t[q], hn::Sub(k128, wyq)), hn::Mul(b[q], wyq)), pw);
-    }
+    res[0] = InterpolatePixels<0>(t[0], b[0], pairX, pairY);
+    res[1] = InterpolatePixels<1>(t[1], b[1], pairX, pairY);
+    res[2] = InterpolatePixels<2>(t[2], b[2], pairX, pairY);
+    res[3] = InterpolatePixels<3>(t[3], b[3], pairX, pairY);
     V16 fa, fb;
     Narrow(res, &fa, &fb);
     BlendStore<kOp, kMod>(sh, fa, fb, out);
