@@ -527,7 +527,11 @@ void PixmanRenderContext::hideUnder(DrawCommand& cmd) {
   auto canSkip = [](const DrawCommand& e) {
     return e.kind == DrawCommand::Kind::Texture && !e.polygon && e.sampling != DrawCommand::Sampling::Nearest;
   };
-  if (std::none_of(commands_.begin(), commands_.end(), canSkip)) return;
+  auto overlaps = [&cmd](const DrawCommand& e) {
+    return e.x0 < cmd.x1 && cmd.x0 < e.x1 && e.y0 < cmd.y1 && cmd.y0 < e.y1;
+  };
+  if (std::none_of(commands_.begin(), commands_.end(), [&](const DrawCommand& e) { return canSkip(e) && overlaps(e); }))
+    return;
   const std::size_t at = hidden_.size();
   hidden_.resize(at + 2 * static_cast<std::size_t>(cmd.y1 - cmd.y0));
   int32_t* cols = hidden_.data() + at;
@@ -536,31 +540,29 @@ void PixmanRenderContext::hideUnder(DrawCommand& cmd) {
     return;
   }
   // Into target columns, and the box around them.
-  Box bounds{cmd.x1, cmd.y1, cmd.x0, cmd.y0};
-  for (int y = cmd.y0; y < cmd.y1; ++y) {
-    int32_t* row = cols + 2 * static_cast<std::size_t>(y - cmd.y0);
+  int bx0 = cmd.x1, bx1 = cmd.x0, by0 = -1, by1 = -1;
+  for (int j = 0, rows = cmd.y1 - cmd.y0; j < rows; ++j) {
+    int32_t* row = cols + 2 * static_cast<std::size_t>(j);
     if (row[0] >= row[1]) continue;
     row[0] += cmd.x0;
     row[1] += cmd.x0;
-    bounds = Box{std::min(bounds.x0, row[0]), std::min(bounds.y0, y), std::max(bounds.x1, row[1]), y + 1};
+    bx0 = std::min(bx0, row[0]);
+    bx1 = std::max(bx1, row[1]);
+    if (by0 < 0) by0 = j;
+    by1 = j + 1;
   }
+  const Box bounds{bx0, cmd.y0 + by0, bx1, cmd.y0 + by1};
   cmd.hidesAt = static_cast<int>(at);
   cmd.hidesVersion = cmd.texture->version();
   const int index = static_cast<int>(commands_.size());
+  // Each earlier command keeps the one whose hidden part's box overlaps its box most.
   for (DrawCommand& e : commands_) {
     if (!canSkip(e)) continue;
-    const int y0 = std::max(e.y0, bounds.y0), y1 = std::min(e.y1, bounds.y1);
-    const int64_t most = int64_t{std::max(0, std::min(e.x1, bounds.x1) - std::max(e.x0, bounds.x0))} *
-                         std::max(0, y1 - y0);
-    if (most <= e.hiddenArea) continue;
-    int64_t area = 0;
-    for (int y = y0; y < y1; ++y) {
-      const int32_t* row = cols + 2 * static_cast<std::size_t>(y - cmd.y0);
-      area += std::max(0, std::min(row[1], e.x1) - std::max(row[0], e.x0));
-    }
-    if (area > e.hiddenArea) {
+    const int64_t overlap = int64_t{std::max(0, std::min(e.x1, bounds.x1) - std::max(e.x0, bounds.x0))} *
+                            std::max(0, std::min(e.y1, bounds.y1) - std::max(e.y0, bounds.y0));
+    if (overlap > e.hiddenArea) {
       e.hiddenBy = index;
-      e.hiddenArea = area;
+      e.hiddenArea = overlap;
     }
   }
 }

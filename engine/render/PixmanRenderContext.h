@@ -74,9 +74,9 @@ struct DrawCommand {
   // Recording: the box of a later opaque copy that overwrites these pixels whatever lies under it
   // (the one overlapping this box most); the command need not draw there. Empty: none.
   int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
-  // Recording: the later command whose opaque parts hide most of this box, row by row, whatever lies
-  // under them (see spanCoverRows), as its index in the frame, and how many pixels of the box it
-  // hides; -1: none. The span loops leave those pixels out.
+  // Recording: a later command whose opaque parts hide pixels of this box, row by row, whatever lies
+  // under them (see spanCoverRows), as its index in the frame: the one whose hidden part's box
+  // overlaps this box most, by so many pixels; -1: none. The span loops leave those pixels out.
   int hiddenBy = -1;
   int64_t hiddenArea = 0;
   // Of a command that hides what is under it: where the hidden target columns of its box's rows (two

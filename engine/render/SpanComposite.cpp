@@ -792,7 +792,7 @@ std::pair<int64_t, int64_t> within(int lo, int hi, int size, bool pad) {
 
 // The columns lo .. hi of view row yi (of command c) in a table of two columns per texture row;
 // false when they are none.
-bool viewColumns(const DrawCommand& c, const int32_t* table, int yi, int* lo, int* hi) {
+inline bool viewColumns(const DrawCommand& c, const int32_t* table, int yi, int* lo, int* hi) {
   const std::size_t k = 2 * static_cast<std::size_t>(c.viewY + yi);
   *lo = std::max(table[k] - c.viewX, 0);
   *hi = std::min(table[k + 1] - c.viewX, c.viewW - 1);
@@ -1114,11 +1114,25 @@ bool spanCoverRows(const DrawCommand& c, int32_t* out) {
   // A bilinear sample of four texels of alpha 255 has alpha 255 (the weights sum to exactly one):
   // the pixels whose two rows and two columns all lie in the runs.
   const bool pad = c.sampling == DrawCommand::Sampling::BilinearPad;
+  int32_t x, y;
+  if (!samplePoint(tr, 0, 0, &x, &y)) return false;
+  // Every row samples the same columns, and pixman's sample point steps down exactly by the
+  // transform's second column from row to row. Neighbouring rows mostly read the same texel rows,
+  // or rows with the same runs.
+  int lastYi = 0, lastLo = 0, lastHi = -1;
+  bool started = false;
+  Range rowHidden, runHidden;
   for (int j = 0; j < rows; ++j) {
-    int32_t x, y;
-    int lo = 0, hi = -1;
-    if (samplePoint(tr, 0, j, &x, &y)) {
-      const int yi = y >> 16;
+    const int64_t yj = y + int64_t{j} * tr.matrix[1][1];
+    if (yj != static_cast<int32_t>(yj)) {  // as pixman refuses points out of range
+      put(j, Range{});
+      continue;
+    }
+    const int yi = static_cast<int>(yj >> 16);
+    if (!started || yi != lastYi) {
+      started = true;
+      lastYi = yi;
+      int lo = 0, hi = -1;
       if (pad || (yi >= 0 && yi + 1 < c.viewH)) {
         lo = 0;
         hi = c.viewW - 1;
@@ -1129,13 +1143,19 @@ bool spanCoverRows(const DrawCommand& c, int32_t* out) {
           hi = std::min(hi, b);
         }
       }
+      if (lo > hi) {
+        rowHidden = Range{};
+      } else {
+        if (lo != lastLo || hi != lastHi) {
+          const auto [xLo, xHi] = within(lo, hi, c.viewW, pad);
+          runHidden = solve(x, tr.matrix[0][0], xLo, xHi, n);
+          lastLo = lo;
+          lastHi = hi;
+        }
+        rowHidden = runHidden;
+      }
     }
-    if (lo > hi) {
-      put(j, Range{});
-      continue;
-    }
-    const auto [xLo, xHi] = within(lo, hi, c.viewW, pad);
-    put(j, solve(x, tr.matrix[0][0], xLo, xHi, n));
+    put(j, rowHidden);
   }
   return any;
 }
