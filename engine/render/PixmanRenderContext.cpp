@@ -321,10 +321,17 @@ bool slabSpan(const double c[8], double lo, double hi, double* left, double* rig
   return true;
 }
 
+// Target columns [cols[2(y - y0)], cols[2(y - y0) + 1]) of each target row y in [y0, y1) that a later
+// command replaces.
+struct Hidden {
+  const int32_t* cols = nullptr;
+  int y0 = 0, y1 = 0;
+};
+
 // Runs one command over target rows [rowBegin, rowEnd), within the target box `clip`; `band` is a
-// view of exactly those rows.
+// view of exactly those rows. The span loops leave out what `hidden` (if any) holds.
 void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin, int rowEnd, pixman_image_t* band,
-                const Box& clip) {
+                const Box& clip, const Hidden* hidden = nullptr) {
   const int y0 = std::max({c.y0, rowBegin, clip.y0}), y1 = std::min({c.y1, rowEnd, clip.y1});
   int x0 = std::max(c.x0, clip.x0), x1 = std::min(c.x1, clip.x1);
   if (y0 >= y1 || x0 >= x1) return;
@@ -359,8 +366,21 @@ void runCommand(const DrawCommand& c, uint32_t* pixels, int width, int rowBegin,
       for (int row = 0; row < h; ++row) std::fill_n(dbits + static_cast<std::size_t>(row) * dstride, w, c.color);
       break;
     case DrawCommand::Kind::Texture:
-      if (!spanComposite(c, dbits, dstride, x0 - c.x0, y0 - c.y0, w, h)) runTexture(c, d, x0 - c.x0, y0 - c.y0);
+    {
+      // In the region's columns.
+      thread_local std::vector<int32_t> skip;
+      if (hidden) {
+        skip.assign(2 * static_cast<std::size_t>(h), 0);
+        for (int y = std::max(y0, hidden->y0); y < std::min(y1, hidden->y1); ++y) {
+          const int32_t* cols = hidden->cols + 2 * static_cast<std::size_t>(y - hidden->y0);
+          skip[2 * static_cast<std::size_t>(y - y0)] = cols[0] - x0;
+          skip[2 * static_cast<std::size_t>(y - y0) + 1] = cols[1] - x0;
+        }
+      }
+      if (!spanComposite(c, dbits, dstride, x0 - c.x0, y0 - c.y0, w, h, hidden ? skip.data() : nullptr))
+        runTexture(c, d, x0 - c.x0, y0 - c.y0);
       break;
+    }
     case DrawCommand::Kind::Fill:
       runFill(c, d, x0, y0);
       break;
@@ -425,6 +445,7 @@ void PixmanRenderContext::setColorMask(bool red, bool green, bool blue, bool alp
 
 void PixmanRenderContext::reset() {
   commands_.clear();
+  hidden_.clear();
   held_.clear();
   writeMask_ = 0xffffffffu;
   ++frame_;
@@ -462,8 +483,10 @@ void PixmanRenderContext::submit(DrawCommand&& cmd) {
     // A copy over the whole target with every channel written replaces everything before it (the
     // frame's clear under a full-window background): those commands need not run.
     const bool opaque = cmd.kind == DrawCommand::Kind::Texture && cmd.opaqueCopy && cmd.writeMask == 0xffffffffu;
-    if (opaque && cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == target_->getPixelsWide() && cmd.y1 == target_->getPixelsHigh())
+    if (opaque && cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == target_->getPixelsWide() && cmd.y1 == target_->getPixelsHigh()) {
       commands_.clear();
+      hidden_.clear();
+    }
     // Any other opaque copy overwrites its box: what earlier commands draw there need not be drawn.
     if (opaque) {
       auto overlap = [](const DrawCommand& a, int x0, int y0, int x1, int y1) {
@@ -478,6 +501,8 @@ void PixmanRenderContext::submit(DrawCommand&& cmd) {
           e.coverY1 = cmd.y1;
         }
       }
+    } else {
+      hideUnder(cmd);
     }
     if (cmd.texture) held_.emplace_back(cmd.texture);
     commands_.push_back(std::move(cmd));
@@ -497,6 +522,51 @@ void PixmanRenderContext::submit(DrawCommand&& cmd) {
   }
 }
 
+void PixmanRenderContext::hideUnder(DrawCommand& cmd) {
+  // Only the span loops leave hidden pixels out.
+  auto canSkip = [](const DrawCommand& e) {
+    return e.kind == DrawCommand::Kind::Texture && !e.polygon && e.sampling != DrawCommand::Sampling::Nearest;
+  };
+  auto overlaps = [&cmd](const DrawCommand& e) {
+    return e.x0 < cmd.x1 && cmd.x0 < e.x1 && e.y0 < cmd.y1 && cmd.y0 < e.y1;
+  };
+  if (std::none_of(commands_.begin(), commands_.end(), [&](const DrawCommand& e) { return canSkip(e) && overlaps(e); }))
+    return;
+  const std::size_t at = hidden_.size();
+  hidden_.resize(at + 2 * static_cast<std::size_t>(cmd.y1 - cmd.y0));
+  int32_t* cols = hidden_.data() + at;
+  if (!spanCoverRows(cmd, cols)) {
+    hidden_.resize(at);
+    return;
+  }
+  // Into target columns, and the box around them.
+  int bx0 = cmd.x1, bx1 = cmd.x0, by0 = -1, by1 = -1;
+  for (int j = 0, rows = cmd.y1 - cmd.y0; j < rows; ++j) {
+    int32_t* row = cols + 2 * static_cast<std::size_t>(j);
+    if (row[0] >= row[1]) continue;
+    row[0] += cmd.x0;
+    row[1] += cmd.x0;
+    bx0 = std::min(bx0, row[0]);
+    bx1 = std::max(bx1, row[1]);
+    if (by0 < 0) by0 = j;
+    by1 = j + 1;
+  }
+  const Box bounds{bx0, cmd.y0 + by0, bx1, cmd.y0 + by1};
+  cmd.hidesAt = static_cast<int>(at);
+  cmd.hidesVersion = cmd.texture->version();
+  const int index = static_cast<int>(commands_.size());
+  // Each earlier command keeps the one whose hidden part's box overlaps its box most.
+  for (DrawCommand& e : commands_) {
+    if (!canSkip(e)) continue;
+    const int64_t overlap = int64_t{std::max(0, std::min(e.x1, bounds.x1) - std::max(e.x0, bounds.x0))} *
+                            std::max(0, std::min(e.y1, bounds.y1) - std::max(e.y0, bounds.y0));
+    if (overlap > e.hiddenArea) {
+      e.hiddenBy = index;
+      e.hiddenArea = overlap;
+    }
+  }
+}
+
 void PixmanRenderContext::executeBand(int rowBegin, int rowEnd) const {
   if (!target_ || target_->isEmpty()) return;
   rowBegin = std::max(rowBegin, 0);
@@ -505,19 +575,26 @@ void PixmanRenderContext::executeBand(int rowBegin, int rowEnd) const {
   pixman_image_t* view = rowView(target_, rowBegin, rowEnd);
   const int W = target_->getPixelsWide();
   for (const DrawCommand& c : commands_) {
+    // A later command's hidden columns hold while its picture is as it was when they were found.
+    Hidden hidden;
+    if (c.hiddenBy >= 0) {
+      const DrawCommand& by = commands_[static_cast<std::size_t>(c.hiddenBy)];
+      if (by.texture->version() == by.hidesVersion) hidden = Hidden{hidden_.data() + by.hidesAt, by.y0, by.y1};
+    }
+    const Hidden* hides = hidden.cols ? &hidden : nullptr;
     const Box all{0, rowBegin, W, rowEnd};
     const Box cover{std::max(c.coverX0, c.x0), std::max({c.coverY0, c.y0, rowBegin}), std::min(c.coverX1, c.x1),
                     std::min({c.coverY1, c.y1, rowEnd})};
     // (Polygons are cut by pixman's rasteriser, whose coverage is kept to the band's rows alone.)
     if (c.polygon || cover.x0 >= cover.x1 || cover.y0 >= cover.y1) {
-      runCommand(c, target_->data(), W, rowBegin, rowEnd, view, all);
+      runCommand(c, target_->data(), W, rowBegin, rowEnd, view, all, hides);
       continue;
     }
     // Only the parts of the box a later opaque copy leaves showing: above it, below it, beside it.
-    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, rowBegin, W, cover.y0});
-    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y1, W, rowEnd});
-    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y0, cover.x0, cover.y1});
-    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{cover.x1, cover.y0, W, cover.y1});
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, rowBegin, W, cover.y0}, hides);
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y1, W, rowEnd}, hides);
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{0, cover.y0, cover.x0, cover.y1}, hides);
+    runCommand(c, target_->data(), W, rowBegin, rowEnd, view, Box{cover.x1, cover.y0, W, cover.y1}, hides);
   }
   pixman_image_unref(view);
 }

@@ -74,6 +74,15 @@ struct DrawCommand {
   // Recording: the box of a later opaque copy that overwrites these pixels whatever lies under it
   // (the one overlapping this box most); the command need not draw there. Empty: none.
   int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
+  // Recording: a later command whose opaque parts hide pixels of this box, row by row, whatever lies
+  // under them (see spanCoverRows), as its index in the frame: the one whose hidden part's box
+  // overlaps this box most, by so many pixels; -1: none. The span loops leave those pixels out.
+  int hiddenBy = -1;
+  int64_t hiddenArea = 0;
+  // Of a command that hides what is under it: where the hidden target columns of its box's rows (two
+  // values a row) start in the frame's list, and its picture's version then; -1: it hides nothing.
+  int hidesAt = -1;
+  uint64_t hidesVersion = 0;
 };
 
 class PixmanRenderContext : public RenderContext {
@@ -107,6 +116,8 @@ class PixmanRenderContext : public RenderContext {
 
  private:
   void submit(DrawCommand&& cmd);
+  // Records what `cmd`, about to be added, hides of each row of the commands before it.
+  void hideUnder(DrawCommand& cmd);
   // The picture with its colours multiplied by the tint, made once and kept while it is used.
   Texture2D* tintedCopy(const Texture2D& texture, uint8_t r, uint8_t g, uint8_t b);
 
@@ -124,6 +135,7 @@ class PixmanRenderContext : public RenderContext {
   Mode mode_;
   uint32_t writeMask_ = 0xffffffffu;
   std::vector<DrawCommand> commands_;
+  std::vector<int32_t> hidden_;  // the hidden columns of the commands' rows (see DrawCommand::hidesAt)
   std::vector<RefPtr<Texture2D>> held_;
   std::set<std::pair<uint32_t, uint32_t>> refusedReported_;
 };

@@ -789,13 +789,70 @@ Range solve(int64_t a, int64_t u, int64_t lo, int64_t hi, int n) {
 
 uint32_t mul255(uint32_t x, uint32_t y) { return (x * y + 127) / 255; }
 
+// The same 16.16 transform that pixman is given.
+pixman_transform_t fixedTransform(const DrawCommand& c) {
+  pixman_transform_t tr;
+  tr.matrix[0][0] = pixman_double_to_fixed(c.inv[0]);
+  tr.matrix[0][1] = pixman_double_to_fixed(c.inv[2]);
+  tr.matrix[0][2] = pixman_double_to_fixed(c.inv[4]);
+  tr.matrix[1][0] = pixman_double_to_fixed(c.inv[1]);
+  tr.matrix[1][1] = pixman_double_to_fixed(c.inv[3]);
+  tr.matrix[1][2] = pixman_double_to_fixed(c.inv[5]);
+  tr.matrix[2][0] = 0;
+  tr.matrix[2][1] = 0;
+  tr.matrix[2][2] = pixman_fixed_1;
+  return tr;
+}
+
+// pixman's sample point for box pixel (bx, by), moved half a texel up and left.
+bool samplePoint(const pixman_transform_t& tr, int bx, int by, int32_t* x, int32_t* y) {
+  pixman_vector_t v;
+  v.vector[0] = pixman_int_to_fixed(bx) + pixman_fixed_1 / 2;
+  v.vector[1] = pixman_int_to_fixed(by) + pixman_fixed_1 / 2;
+  v.vector[2] = pixman_fixed_1;
+  if (!pixman_transform_point_3d(&tr, &v)) return false;
+  *x = v.vector[0] - pixman_fixed_1 / 2;
+  *y = v.vector[1] - pixman_fixed_1 / 2;
+  return true;
+}
+
+constexpr int64_t kOne = pixman_fixed_1;
+constexpr int64_t kUnbounded = int64_t{1} << 40;
+
+// The sample points (16.16, moved half a texel) whose two columns (or rows) both lie in lo .. hi of a
+// picture `size` texels across, PAD edges repeating the edge ones.
+std::pair<int64_t, int64_t> within(int lo, int hi, int size, bool pad) {
+  return {pad && lo == 0 ? -kUnbounded : lo * kOne, pad && hi == size - 1 ? kUnbounded : hi * kOne};
+}
+
+// The columns lo .. hi of view row yi (of command c) in a table of two columns per texture row;
+// false when they are none.
+inline bool viewColumns(const DrawCommand& c, const int32_t* table, int yi, int* lo, int* hi) {
+  const std::size_t k = 2 * static_cast<std::size_t>(c.viewY + yi);
+  *lo = std::max(table[k] - c.viewX, 0);
+  *hi = std::min(table[k + 1] - c.viewX, c.viewW - 1);
+  return *lo <= *hi;
+}
+
+// Pixels [b, e) of a row but those in [sb, se), in at most two calls of draw(b, e).
+template <typename Draw>
+void aroundSkip(int b, int e, int sb, int se, const Draw& draw) {
+  if (sb >= se || sb >= e || se <= b) {
+    if (b < e) draw(b, e);
+    return;
+  }
+  if (b < sb) draw(b, sb);
+  if (se < e) draw(se, e);
+}
+
 }  // namespace
 
 void setSpanCompositeEnabled(bool enabled) { gSpanEnabled.store(enabled, std::memory_order_relaxed); }
 bool spanCompositeEnabled() { return gSpanEnabled.load(std::memory_order_relaxed); }
 const char* spanCompositeTarget() { return HWY_DYNAMIC_DISPATCH(TargetNameOf)(); }
 
-bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, int ry, int w, int h) {
+bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, int ry, int w, int h,
+                   const int32_t* hidden) {
   if (!spanCompositeEnabled()) return false;
   if (c.kind != DrawCommand::Kind::Texture || c.polygon || !c.texture ||
       c.sampling == DrawCommand::Sampling::Nearest)
@@ -835,11 +892,11 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       *hi = r.width - 1;
       return true;
     }
-    const std::size_t k = 2 * static_cast<std::size_t>(c.viewY + yi);
-    *lo = std::max(spans[k] - c.viewX, 0);
-    *hi = std::min(spans[k + 1] - c.viewX, r.width - 1);
-    return *lo <= *hi;
+    return viewColumns(c, spans, yi, lo, hi);
   };
+  // Region row j's pixels that a later draw replaces: [skipBegin(j), skipEnd(j)).
+  auto skipBegin = [&](int j) { return hidden ? hidden[2 * static_cast<std::size_t>(j)] : 0; };
+  auto skipEnd = [&](int j) { return hidden ? hidden[2 * static_cast<std::size_t>(j) + 1] : 0; };
 
   if (c.sampling == DrawCommand::Sampling::Copy) {
     // pixman clips an untransformed picture to itself: only the pixels it covers change.
@@ -856,51 +913,33 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
         e = std::min(e, hi + 1 - ox);
         if (b >= e) continue;
       }
-      uint32_t* out = dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + b;
-      const uint32_t* in = r.src + static_cast<std::size_t>(oy + j) * static_cast<std::size_t>(r.stride) + (ox + b);
-      if (r.op == span::kSrc && !r.modulate) {
-        std::memcpy(out, in, static_cast<std::size_t>(e - b) * 4);
-      } else {
-        HWY_DYNAMIC_DISPATCH(CopyRow)(r, out, in, e - b);
-      }
+      aroundSkip(b, e, skipBegin(j), skipEnd(j), [&](int pb, int pe) {
+        uint32_t* out = dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + pb;
+        const uint32_t* in = r.src + static_cast<std::size_t>(oy + j) * static_cast<std::size_t>(r.stride) + (ox + pb);
+        if (r.op == span::kSrc && !r.modulate) {
+          std::memcpy(out, in, static_cast<std::size_t>(pe - pb) * 4);
+        } else {
+          HWY_DYNAMIC_DISPATCH(CopyRow)(r, out, in, pe - pb);
+        }
+      });
     }
     return true;
   }
 
-  // The same 16.16 transform that pixman is given.
-  pixman_transform_t tr;
-  tr.matrix[0][0] = pixman_double_to_fixed(c.inv[0]);
-  tr.matrix[0][1] = pixman_double_to_fixed(c.inv[2]);
-  tr.matrix[0][2] = pixman_double_to_fixed(c.inv[4]);
-  tr.matrix[1][0] = pixman_double_to_fixed(c.inv[1]);
-  tr.matrix[1][1] = pixman_double_to_fixed(c.inv[3]);
-  tr.matrix[1][2] = pixman_double_to_fixed(c.inv[5]);
-  tr.matrix[2][0] = 0;
-  tr.matrix[2][1] = 0;
-  tr.matrix[2][2] = pixman_fixed_1;
+  const pixman_transform_t tr = fixedTransform(c);
   r.ux = tr.matrix[0][0];
   r.uy = tr.matrix[1][0];
   const bool pad = c.sampling == DrawCommand::Sampling::BilinearPad;
   r.pad = pad;
-  const int64_t one = pixman_fixed_1;
-  const int64_t unbounded = int64_t{1} << 40;
+  const int64_t one = kOne;
   // The sample points (16.16, moved half a texel) whose two columns (or rows) reach lo .. hi of a
   // picture `size` texels across, PAD edges repeating the edge ones.
   auto reaching = [&](int lo, int hi, int size) {
-    return std::pair<int64_t, int64_t>{pad && lo == 0 ? -unbounded : (lo - 1) * one,
-                                       pad && hi == size - 1 ? unbounded : (hi + 1) * one};
+    return std::pair<int64_t, int64_t>{pad && lo == 0 ? -kUnbounded : (lo - 1) * one,
+                                       pad && hi == size - 1 ? kUnbounded : (hi + 1) * one};
   };
   // pixman's sample point for the first pixel of row j, moved half a texel up and left.
-  auto rowStart = [&](int j, int32_t* x, int32_t* y) {
-    pixman_vector_t v;
-    v.vector[0] = pixman_int_to_fixed(rx) + pixman_fixed_1 / 2;
-    v.vector[1] = pixman_int_to_fixed(ry + j) + pixman_fixed_1 / 2;
-    v.vector[2] = pixman_fixed_1;
-    if (!pixman_transform_point_3d(&tr, &v)) return false;
-    *x = v.vector[0] - pixman_fixed_1 / 2;
-    *y = v.vector[1] - pixman_fixed_1 / 2;
-    return true;
-  };
+  auto rowStart = [&](int j, int32_t* x, int32_t* y) { return samplePoint(tr, rx, ry + j, x, y); };
 
   if (r.uy == 0 && tr.matrix[0][1] == 0) {
     // Upright: every row samples the same columns with the same weights.
@@ -970,6 +1009,11 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
       return r.src + static_cast<std::size_t>(yi) * static_cast<std::size_t>(r.stride);
     };
     const int64_t x0 = x + static_cast<int64_t>(touch.begin) * r.ux;
+    // The part of the row from pixel px0 to px1 - 1, with the picture columns those pixels read.
+    auto partOf = [&](int px0, int px1) {
+      const auto [ca, cb] = std::minmax(colOf[static_cast<std::size_t>(px0)], colOf[static_cast<std::size_t>(px1 - 1)]);
+      return span::UprightPart{px0, px1, std::max(ca, 0), std::min(cb + 2, r.width)};
+    };
     for (int j = 0; j < h; ++j) {
       if (!rowStart(j, &x, &y)) continue;
       const int yi = y >> 16;
@@ -991,15 +1035,27 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
         const auto [xLo, xHi] = reaching(lo, hi, r.width);
         const Range need = solve(x0, r.ux, xLo, xHi, n);
         if (need.empty()) continue;
-        part.px0 = need.begin / lanes * lanes;
-        part.px1 = std::min(n, (need.end + lanes - 1) / lanes * lanes);
-        const auto [ca, cb] = std::minmax(colOf[static_cast<std::size_t>(part.px0)],
-                                          colOf[static_cast<std::size_t>(part.px1 - 1)]);
-        part.col0 = std::max(ca, 0);
-        part.col1 = std::min(cb + 2, r.width);
+        part = partOf(need.begin / lanes * lanes, std::min(n, (need.end + lanes - 1) / lanes * lanes));
       }
-      HWY_DYNAMIC_DISPATCH(UprightRow)(r, t, part, rowPtr(yi), rowPtr(yi + 1), static_cast<uint32_t>(y >> 9) & 127u,
-                                       dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) + touch.begin);
+      auto drawPart = [&](const span::UprightPart& p) {
+        HWY_DYNAMIC_DISPATCH(UprightRow)(r, t, p, rowPtr(yi), rowPtr(yi + 1), static_cast<uint32_t>(y >> 9) & 127u,
+                                         dst + static_cast<std::size_t>(j) * static_cast<std::size_t>(dstStride) +
+                                             touch.begin);
+      };
+      // Around the pixels a later draw replaces. A part after them starts on a whole vector (the
+      // tables are laid out so) unless the row is drawn two pixels a column, and never inside the
+      // part before them: a pixel drawn twice would be blended twice.
+      const int sb = skipBegin(j) - touch.begin, se = skipEnd(j) - touch.begin;
+      if (sb < se && sb < part.px1 && se > part.px0) {
+        const int left = std::max(sb, part.px0);
+        const int right = std::min(twice ? se : se / lanes * lanes, part.px1);
+        if (right >= left) {
+          if (left > part.px0) drawPart(partOf(part.px0, left));
+          if (right < part.px1) drawPart(partOf(right, part.px1));
+          continue;
+        }
+      }
+      drawPart(part);
     }
     return true;
   }
@@ -1036,7 +1092,9 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     const Range inner = intersect(
         touch, intersect(solve(x, r.ux, 0, one * (r.width - 1), w), solve(y, r.uy, 0, one * (r.height - 1), w)));
     auto run = [&](bool edge, int b, int e) {
-      if (b < e) HWY_DYNAMIC_DISPATCH(AffineRow)(r, edge, row + b, e - b, x + b * r.ux, y + b * r.uy);
+      aroundSkip(b, e, skipBegin(j), skipEnd(j), [&](int pb, int pe) {
+        HWY_DYNAMIC_DISPATCH(AffineRow)(r, edge, row + pb, pe - pb, x + pb * r.ux, y + pb * r.uy);
+      });
     };
     // The edge loop draws any pixel; the inner loop runs whole vectors only, so that at most the
     // row's last vector is a partial one.
@@ -1049,6 +1107,89 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     run(true, innerEnd, touch.end);
   }
   return true;
+}
+
+bool spanCoverRows(const DrawCommand& c, int32_t* out) {
+  if (c.kind != DrawCommand::Kind::Texture || !c.texture || c.polygon || c.margin >= 0 ||
+      c.sampling == DrawCommand::Sampling::Nearest || c.writeMask != 0xffffffffu || c.modA != 255 ||
+      (c.op != CompositeOp::Over && c.op != CompositeOp::OverSrcAlpha))
+    return false;
+  const int n = c.x1 - c.x0, rows = c.y1 - c.y0;
+  if (n <= 0 || rows <= 0 || c.viewW <= 0 || c.viewH <= 0) return false;
+  const int32_t* runs = c.texture->opaqueRuns();
+  if (!runs) return false;
+  bool any = false;
+  auto put = [&](int j, Range hid) {
+    hid = intersect(hid, Range{0, n});
+    if (hid.empty()) hid = Range{};
+    out[2 * static_cast<std::size_t>(j)] = hid.begin;
+    out[2 * static_cast<std::size_t>(j) + 1] = hid.end;
+    any = any || !hid.empty();
+  };
+
+  if (c.sampling == DrawCommand::Sampling::Copy) {
+    // Each pixel is its texel: the run itself, moved.
+    for (int j = 0; j < rows; ++j) {
+      const int yi = j + c.copyDy;
+      int lo, hi;
+      if (yi < 0 || yi >= c.viewH || !viewColumns(c, runs, yi, &lo, &hi)) {
+        put(j, Range{});
+        continue;
+      }
+      put(j, Range{lo - c.copyDx, hi + 1 - c.copyDx});
+    }
+    return any;
+  }
+
+  const pixman_transform_t tr = fixedTransform(c);
+  if (tr.matrix[0][1] != 0 || tr.matrix[1][0] != 0) return false;
+  // A bilinear sample of four texels of alpha 255 has alpha 255 (the weights sum to exactly one):
+  // the pixels whose two rows and two columns all lie in the runs.
+  const bool pad = c.sampling == DrawCommand::Sampling::BilinearPad;
+  int32_t x, y;
+  if (!samplePoint(tr, 0, 0, &x, &y)) return false;
+  // Every row samples the same columns, and pixman's sample point steps down exactly by the
+  // transform's second column from row to row. Neighbouring rows mostly read the same texel rows,
+  // or rows with the same runs.
+  int lastYi = 0, lastLo = 0, lastHi = -1;
+  bool started = false;
+  Range rowHidden, runHidden;
+  for (int j = 0; j < rows; ++j) {
+    const int64_t yj = y + int64_t{j} * tr.matrix[1][1];
+    if (yj != static_cast<int32_t>(yj)) {  // as pixman refuses points out of range
+      put(j, Range{});
+      continue;
+    }
+    const int yi = static_cast<int>(yj >> 16);
+    if (!started || yi != lastYi) {
+      started = true;
+      lastYi = yi;
+      int lo = 0, hi = -1;
+      if (pad || (yi >= 0 && yi + 1 < c.viewH)) {
+        lo = 0;
+        hi = c.viewW - 1;
+        for (int k : {yi, yi + 1}) {
+          int a, b;
+          viewColumns(c, runs, std::clamp(k, 0, c.viewH - 1), &a, &b);
+          lo = std::max(lo, a);
+          hi = std::min(hi, b);
+        }
+      }
+      if (lo > hi) {
+        rowHidden = Range{};
+      } else {
+        if (lo != lastLo || hi != lastHi) {
+          const auto [xLo, xHi] = within(lo, hi, c.viewW, pad);
+          runHidden = solve(x, tr.matrix[0][0], xLo, xHi, n);
+          lastLo = lo;
+          lastHi = hi;
+        }
+        rowHidden = runHidden;
+      }
+    }
+    put(j, rowHidden);
+  }
+  return any;
 }
 
 }  // namespace engine

@@ -24,7 +24,17 @@ namespace engine {
 // Composites texture command `c` over the region [0, w) x [0, h) at `dst` (row stride `dstStride`
 // pixels), whose top-left pixel is (rx, ry) inside the command's box. False when the command is not
 // one the span loops draw (fills, clears, polygons, nearest sampling): the caller uses pixman.
-bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, int ry, int w, int h);
+// `hidden`: null, or for each region row j the columns [hidden[2j], hidden[2j + 1]) that a later draw
+// replaces whatever is there; they need not be drawn (a few may be, none twice).
+bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, int ry, int w, int h,
+                   const int32_t* hidden = nullptr);
+
+// The pixels where texture command `c` replaces the destination, whatever it was: those whose sample
+// reads only texels of the picture's opaque runs, and whose blend is OVER of full opacity into every
+// channel. For each row j of the command's box, the box columns [out[2j], out[2j + 1]); `out` holds
+// two values per row. False when there are none (a turned or translucent draw, other blends, opaque
+// runs not known).
+bool spanCoverRows(const DrawCommand& c, int32_t* out);
 
 // On by default. Off: every draw goes through the pixman reference path (for tests and comparisons).
 void setSpanCompositeEnabled(bool enabled);

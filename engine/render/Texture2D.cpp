@@ -25,23 +25,73 @@ bool zero8(const uint32_t* p) {
   return any == 0;
 }
 
+// Eight pixels at p all of alpha 255; none of them.
+bool opaque8(const uint32_t* p) {
+  uint32_t all = ~0u;
+  for (int k = 0; k < 8; ++k) all &= p[k];
+  return (all >> 24) == 0xff;
+}
+bool noneOpaque8(const uint32_t* p) {
+  uint32_t any = 0;
+  for (int k = 0; k < 8; ++k) any |= static_cast<uint32_t>((p[k] >> 24) == 0xff);
+  return any == 0;
+}
+
+// The longest run of pixels of alpha 255 in px[a, b): its first and last column (first > last: none).
+void longestOpaqueRun(const uint32_t* px, int a, int b, int32_t* lo, int32_t* hi) {
+  *lo = 0;
+  *hi = -1;
+  int start = -1;
+  auto close = [&](int end) {
+    if (start >= 0 && end - start > *hi + 1 - *lo) {
+      *lo = start;
+      *hi = end - 1;
+    }
+    start = -1;
+  };
+  int x = a;
+  while (x < b) {
+    if (x + 8 <= b) {
+      if (opaque8(px + x)) {
+        if (start < 0) start = x;
+        x += 8;
+        continue;
+      }
+      if (noneOpaque8(px + x)) {
+        close(x);
+        x += 8;
+        continue;
+      }
+    }
+    if ((px[x] >> 24) == 0xff) {
+      if (start < 0) start = x;
+    } else {
+      close(x);
+    }
+    ++x;
+  }
+  close(b);
+}
+
 }  // namespace
 
 std::vector<int32_t> Texture2D::findRowSpans(const uint32_t* px, int w, int h, bool opaque) {
-  std::vector<int32_t> spans(2 * static_cast<std::size_t>(std::max(h, 0)));
+  const std::size_t rows = static_cast<std::size_t>(std::max(h, 0));
+  std::vector<int32_t> spans(4 * rows);
   int32_t* out = spans.data();
-  for (int y = 0; y < h; ++y, px += w, out += 2) {
+  int32_t* runs = spans.data() + 2 * rows;
+  for (int y = 0; y < h; ++y, px += w, out += 2, runs += 2) {
     if (opaque) {
-      out[0] = 0;
-      out[1] = w - 1;
+      out[0] = runs[0] = 0;
+      out[1] = runs[1] = w - 1;
       continue;
     }
     int a = 0;
     while (a + 8 <= w && zero8(px + a)) a += 8;
     while (a < w && px[a] == 0) ++a;
     if (a == w) {
-      out[0] = w;
-      out[1] = -1;
+      out[0] = runs[0] = w;
+      out[1] = runs[1] = -1;
       continue;
     }
     int b = w;
@@ -49,6 +99,7 @@ std::vector<int32_t> Texture2D::findRowSpans(const uint32_t* px, int w, int h, b
     while (px[b - 1] == 0) --b;
     out[0] = a;
     out[1] = b - 1;
+    longestOpaqueRun(px, a, b, &runs[0], &runs[1]);
   }
   return spans;
 }
@@ -58,7 +109,7 @@ void Texture2D::setPixels(uint32_t* bits, bool opaque, std::vector<int32_t> span
   image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits_, width_ * 4);
   opaque_ = opaque;
   // A decode on the pool has already found them, off the reader's thread.
-  spans_ = spans.size() == 2 * static_cast<std::size_t>(height_) ? std::move(spans)
+  spans_ = spans.size() == 4 * static_cast<std::size_t>(height_) ? std::move(spans)
                                                                  : findRowSpans(bits_, width_, height_, opaque);
   spansKnown_ = true;
 }
@@ -66,9 +117,10 @@ void Texture2D::setPixels(uint32_t* bits, bool opaque, std::vector<int32_t> span
 void Texture2D::markTransparent() {
   opaque_ = false;
   awaitPixels();
-  for (int y = 0; y < height_; ++y) {
-    spans_[2 * static_cast<std::size_t>(y)] = width_;
-    spans_[2 * static_cast<std::size_t>(y) + 1] = -1;
+  // No row span, no opaque run.
+  for (std::size_t k = 0; k < spans_.size(); k += 2) {
+    spans_[k] = width_;
+    spans_[k + 1] = -1;
   }
   spansKnown_ = !spans_.empty();
   ++version_;

@@ -84,7 +84,13 @@ class Texture2D : public Ref {
     awaitPixels();
     return spansKnown_ && !spans_.empty() ? spans_.data() : nullptr;
   }
-  // The row spans (see rowSpans()) of w x h pixels.
+  // Per pixel row, the same way: the first and the last pixel of a run of pixels of alpha 255 (the
+  // longest one). Null when not known, as rowSpans(). Lets a later draw hide what lies under it.
+  const int32_t* opaqueRuns() const {
+    awaitPixels();
+    return spansKnown_ && !spans_.empty() ? spans_.data() + 2 * static_cast<std::size_t>(height_) : nullptr;
+  }
+  // The row spans (see rowSpans()) of w x h pixels, followed by their opaque runs (see opaqueRuns()).
   static std::vector<int32_t> findRowSpans(const uint32_t* pixels, int w, int h, bool opaque);
   // Changes whenever the pixels are written after creation; caches of derived pictures compare it.
   uint64_t version() const { return version_; }
@@ -103,7 +109,7 @@ class Texture2D : public Ref {
   mutable uint32_t* bits_ = nullptr;
   mutable pixman_image_t* image_ = nullptr;
   mutable bool opaque_ = false;
-  mutable std::vector<int32_t> spans_;  // see rowSpans(), set with the pixels
+  mutable std::vector<int32_t> spans_;  // see rowSpans() and opaqueRuns(), set with the pixels
   mutable bool spansKnown_ = false;
   std::string name_;
   uint64_t version_ = 0;
