@@ -44,7 +44,7 @@ struct Decoded {
   std::unique_ptr<uint32_t[]> pixels;  // width * height, premultiplied (not zeroed first: every one is written)
   bool opaque = false;           // every alpha is 255
   std::string message;           // why not, when !ok
-  std::vector<int32_t> rowSpans;  // the texture's row spans when the decode pool found them, else empty
+  std::vector<int32_t> rowSpans;  // Texture2D::findRowSpans of the pixels when the decode pool found them, else empty
 };
 
 // Decodes a file that scanPng accepted, by the quickest path that gives the reference pixels.
