@@ -96,10 +96,6 @@ inline void scalarUprightBuild(const uint32_t* top, const uint32_t* bottom, int 
           static_cast<uint16_t>(((top[c] >> (8 * k)) & 255u) * wTop + ((bottom[c] >> (8 * k)) & 255u) * wBottom);
 }
 
-// The vertical weights of a row enlarged twice, divided by 32 (both are 32 or 96 there): the sums
-// stay small enough for the horizontal step to run in 16 bits.
-inline uint32_t twiceTop(uint32_t wy) { return (128 - wy) / 32; }
-inline uint32_t twiceBottom(uint32_t wy) { return wy / 32; }
 
 // Columns of the buffer (first column cMin, `cols` of them) outside the picture: a copy of the edge
 // column (PAD) or nothing (NONE).
@@ -140,8 +136,22 @@ inline TwiceWeights twiceWeights(int weight, bool quarter) {
   const auto w = static_cast<uint32_t>(weight);
   return {128 - w, w, 64 - w, 64 + w, 14};
 }
-// Whether a row of a picture enlarged twice with first weight `weight` runs on quarter texels.
-inline bool twiceQuarter(int weight, uint32_t wy) { return weight == 32 && (wy & 63u) == 32; }
+
+// The vertical weights of one destination row (wy on the bottom source row), and whether the row runs
+// on quarter texels: a picture enlarged twice whose weights are all 32 or 96, both ways. There they
+// are divided by 32, so that the sums stay small enough for the horizontal step to run in 16 bits.
+struct RowWeights {
+  uint32_t top, bottom;
+  bool quarter;
+};
+inline RowWeights rowWeights(const UprightTables& t, uint32_t wy) {
+  if (t.twice && t.twiceWeight == 32 && (wy & 63u) == 32) return {(128 - wy) / 32, wy / 32, true};
+  return {128 - wy, wy, false};
+}
+// The buffer at the left column of pixel i of a row enlarged twice.
+inline const uint16_t* twiceColumns(const UprightTables& t, int i) {
+  return t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2);
+}
 
 // n pixels of a row enlarged twice (UprightTables::twice), `buf` at the left column of pixel 0, the
 // first of its pair when late is 0, the second when it is 1.
@@ -175,18 +185,15 @@ void AffineRow(const span::RowJob& r, bool /*edge*/, uint32_t* dst, int n, int32
 }
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
-  uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
-  const bool quarter = t.twice && span::twiceQuarter(t.twiceWeight, wy);
-  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, quarter ? span::twiceTop(wy) : 128 - wy,
-                           quarter ? span::twiceBottom(wy) : wy, at);
+  const span::RowWeights w = span::rowWeights(t, wy);
+  span::scalarUprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, w.top, w.bottom,
+                           t.buf + 4 * (p.col0 - t.cMin));
+  span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   if (t.twice) {
-    span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
-    const int late = (p.px0 + t.twiceLate) & 1;
-    span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (p.px0 + t.twiceLate) / 2), late,
-                          span::twiceWeights(t.twiceWeight, quarter), dst + p.px0, p.px1 - p.px0);
+    span::scalarTwiceSpan(r, span::twiceColumns(t, p.px0), (p.px0 + t.twiceLate) & 1,
+                          span::twiceWeights(t.twiceWeight, w.quarter), dst + p.px0, p.px1 - p.px0);
     return;
   }
-  span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   span::scalarUprightSpan(r, t.buf, t.off + p.px0, t.wts + p.px0, dst + p.px0, p.px1 - p.px0);
 }
 void CopyRow(const span::RowJob& r, uint32_t* dst, const uint32_t* src, int n) { span::scalarCopy(r, dst, src, n); }
@@ -712,22 +719,19 @@ void AffineRow(const span::RowJob& r, bool edge, uint32_t* dst, int n, int32_t x
 
 void UprightRow(const span::RowJob& r, const span::UprightTables& t, const span::UprightPart& p, const uint32_t* top,
                 const uint32_t* bottom, uint32_t wy, uint32_t* dst) {
-  uint16_t* at = t.buf + 4 * (p.col0 - t.cMin);
-  const bool quarter = t.twice && span::twiceQuarter(t.twiceWeight, wy);
-  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, quarter ? span::twiceTop(wy) : 128 - wy,
-               quarter ? span::twiceBottom(wy) : wy, at);
+  const span::RowWeights w = span::rowWeights(t, wy);
+  UprightBuild(top + p.col0, bottom + p.col0, p.col1 - p.col0, w.top, w.bottom, t.buf + 4 * (p.col0 - t.cMin));
   span::fillEdgeColumns(t.buf, t.cMin, t.cols, r.width, t.pad);
   if (t.twice) {
     // The vector loops start on the first pixel of a pair; a pixel before it is drawn alone.
     int i = p.px0;
     if ((i + t.twiceLate) & 1) {
-      span::scalarTwiceSpan(r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), 1,
-                            span::twiceWeights(t.twiceWeight, quarter), dst + i, 1);
+      span::scalarTwiceSpan(r, span::twiceColumns(t, i), 1, span::twiceWeights(t.twiceWeight, w.quarter), dst + i, 1);
       ++i;
     }
     if (i >= p.px1) return;
-    (r.modulate ? PickTwice<true>(r.op, quarter) : PickTwice<false>(r.op, quarter))(
-        r, t.buf + 4 * (t.twiceCol + (i + t.twiceLate) / 2), t.twiceWeight, dst + i, p.px1 - i);
+    (r.modulate ? PickTwice<true>(r.op, w.quarter) : PickTwice<false>(r.op, w.quarter))(
+        r, span::twiceColumns(t, i), t.twiceWeight, dst + i, p.px1 - i);
     return;
   }
   (r.modulate ? PickUpright<true>(r.op) : PickUpright<false>(r.op))(r, t.buf, t.off + p.px0, t.wide + 4 * p.px0,
@@ -959,8 +963,9 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     thread_local std::vector<uint32_t> zeros;
     thread_local std::vector<int32_t> colOf;
     colOf.assign(static_cast<std::size_t>(n), 0);
-    off.assign(padded, 0);
-    wts.assign(padded, 0);
+    // The twice path reads the columns alone: no per-pixel tables.
+    off.assign(twice ? 0 : padded, 0);
+    wts.assign(twice ? 0 : padded, 0);
     wide.assign(twice ? 0 : 4 * padded, 0);
     // The columns are monotonic in i: the two ends bound them.
     const int32_t xFirst = std::clamp((x + touch.begin * r.ux) >> 16, -1, r.width - 1);
@@ -979,12 +984,13 @@ bool spanComposite(const DrawCommand& c, uint32_t* dst, int dstStride, int rx, i
     for (int i = 0; i < n; ++i) {
       const int32_t x1 = x + (touch.begin + i) * r.ux;
       const int32_t xi = std::clamp(x1 >> 16, -1, r.width - 1);
+      colOf[static_cast<std::size_t>(i)] = xi;
+      if (twice) continue;
       const uint32_t wx = static_cast<uint32_t>(x1 >> 9) & 127u;
       const auto k = static_cast<std::size_t>(position(i));
-      colOf[static_cast<std::size_t>(i)] = xi;
       off[k] = (xi - cMin) * 8;
       wts[k] = (128 - wx) | (wx << 16);
-      if (!twice) std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
+      std::fill_n(wide.begin() + static_cast<std::ptrdiff_t>(4 * k), 4, wts[k]);
     }
     span::UprightTables t;
     t.cMin = cMin;
