@@ -16,8 +16,11 @@
 #include "engine/render/PixmanRenderContext.h"
 #include "engine/render/SpanComposite.h"
 #include "engine/render/Texture2D.h"
+#include "support/FrameCompare.h"
 
 using namespace engine;
+using testing_support::firstDifference;
+using testing_support::placed;
 
 namespace {
 
@@ -88,14 +91,6 @@ RefPtr<Texture2D> sketch(const std::vector<std::string>& rows) {
   return RefPtr<Texture2D>(Texture2D::createWithPixels(w, h, std::move(px)));
 }
 
-// Quad placement: the picture's centre at (cx, cy) of the target (y up), scaled by (sx, sy) and
-// turned by `degrees` counter-clockwise.
-AffineTransform placed(double cx, double cy, double sx, double sy, double degrees, const Size& quad) {
-  const double r = degrees * M_PI / 180.0, cs = std::cos(r), sn = std::sin(r);
-  const AffineTransform turn{cs * sx, sn * sx, -sn * sy, cs * sy, cx, cy};
-  return turn * AffineTransform::translation(-quad.width / 2.0, -quad.height / 2.0);
-}
-
 using Step = std::function<void(PixmanRenderContext&)>;
 
 struct Picture {
@@ -138,17 +133,6 @@ std::vector<uint32_t> recorded(const std::vector<Step>& steps, int bandRows,
   if (between) between(ctx);
   for (int y = 0; y < kH; y += bandRows) ctx.executeBand(y, std::min(kH, y + bandRows));
   return pixelsOf(*target);
-}
-
-// "" when equal; otherwise the first pixel that differs.
-std::string difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i]) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "pixel (%zu, %zu): %08x, want %08x", i % kW, i / kW, got[i], want[i]);
-      return buf;
-    }
-  return "";
 }
 
 TEST(RenderCovers, OpaqueRunsAreTheLongestRunOfFullAlphaInEachRow) {
@@ -278,7 +262,7 @@ TEST(RenderCovers, FramesUnderPartlyOpaquePicturesMatchTheDrawsOneByOne) {
         steps.push_back(drawOf(over.cover));
         const std::vector<uint32_t> want = immediate(steps);
         for (int rows : {1, 5, 16}) {
-          EXPECT_EQ(difference(recorded(steps, rows), want), "")
+          EXPECT_EQ(firstDifference(recorded(steps, rows), want, kW), "")
               << spanCompositeTarget() << ": " << under.name << " under a cover " << over.name << ", bands of "
               << rows;
         }
@@ -371,7 +355,7 @@ TEST(RenderCovers, ExactlyThePixelsReadingOnlyOpaqueTexelsAreLeftOut) {
           Texture2D& t = *ctx.commands().back().texture;
           std::fill_n(t.data(), static_cast<size_t>(t.getPixelsWide()) * t.getPixelsHigh(), 0u);
         });
-        EXPECT_EQ(difference(got, want), "")
+        EXPECT_EQ(firstDifference(got, want, kW), "")
             << probe.name << ", over " << underName << ", bands of " << rows;
       }
     }
@@ -396,7 +380,7 @@ TEST(RenderCovers, CoverWrittenAfterRecordingHidesNothing) {
           drawOf(Picture{under, placed(48.5, 41.5, 1, 1, 0, under->getContentSize())}),
           drawOf(Picture{oval, placed(48.5, 41.5, scale, scale, 0, oval->getContentSize())})};
       const std::vector<uint32_t> got = recorded(steps, 16, [&, &write = write](const PixmanRenderContext&) { write(*oval); });
-      EXPECT_EQ(difference(got, immediate(steps)), "") << name << ", scale " << scale;
+      EXPECT_EQ(firstDifference(got, immediate(steps), kW), "") << name << ", scale " << scale;
     }
 }
 

@@ -17,8 +17,10 @@
 #include "engine/render/PixmanRenderContext.h"
 #include "engine/render/SpanComposite.h"
 #include "engine/render/Texture2D.h"
+#include "support/FrameCompare.h"
 
 using namespace engine;
+using testing_support::placed;
 
 namespace {
 
@@ -95,14 +97,6 @@ int maxStep(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std:
       }
     }
   return worst;
-}
-
-// Quad placement: the picture's centre at (cx, cy) of the target (y up), scaled by (sx, sy) and
-// turned by `degrees` counter-clockwise.
-AffineTransform placed(double cx, double cy, double sx, double sy, double degrees, const Size& quad) {
-  const double r = degrees * M_PI / 180.0, cs = std::cos(r), sn = std::sin(r);
-  const AffineTransform turn{cs * sx, sn * sx, -sn * sy, cs * sy, cx, cy};
-  return turn * AffineTransform::translation(-quad.width / 2.0, -quad.height / 2.0);
 }
 
 std::vector<Case> table() {

@@ -14,9 +14,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "support/AllScenes.h"
+#include "support/FrameCompare.h"
 #include "support/GameFixture.h"
 
 using namespace engine;
+using testing_support::firstDifference;
 
 namespace {
 
@@ -40,18 +42,6 @@ struct SceneFramesTest : GameFixture, ::testing::WithParamInterface<Window> {
     return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + n);
   }
 };
-
-// The first pixel where two frames differ, or "" when they are equal.
-std::string firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "pixel (%zu, %zu): %08x vs reference %08x", i % static_cast<std::size_t>(width),
-                    i / static_cast<std::size_t>(width), a[i], b[i]);
-      return buf;
-    }
-  return "";
-}
 
 TEST_P(SceneFramesTest, EverySceneMatchesTheReferenceComposite) {
   for (const testing_support::SceneEntry& e : testing_support::allScenes()) {
